@@ -12,7 +12,7 @@ jobs=$(nproc)
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
-if [ -x build/debug/level-validator ]; then
+if [ -d Resources/levels ]; then
   build/debug/level-validator Resources/levels
 fi
 build/debug/quorvel --headless --frames 120
