@@ -7,7 +7,9 @@
 
 namespace eng {
 
-TouchDelegate::~TouchDelegate() { TouchDispatcher::getInstance().removeDelegate(this); }
+TouchDelegate::~TouchDelegate() {
+    TouchDispatcher::getInstance().removeDelegate(this);
+}
 
 TouchDispatcher& TouchDispatcher::getInstance() {
     // Never destroyed, so handlers that die during static teardown still find it.
@@ -19,7 +21,9 @@ bool TouchDispatcher::Handler::claimed(int id) const {
     return std::find(claims.begin(), claims.end(), id) != claims.end();
 }
 
-void TouchDispatcher::Handler::dropClaim(int id) { std::erase(claims, id); }
+void TouchDispatcher::Handler::dropClaim(int id) {
+    std::erase(claims, id);
+}
 
 TouchDispatcher::HandlerList::iterator TouchDispatcher::findHandler(const TouchDelegate* delegate) {
     return std::find_if(handlers_.begin(), handlers_.end(),

@@ -81,11 +81,21 @@ void Stage::event(const std::string& who, char phase, int id) {
     for (const Hook& h : now) {
         if (h.owner != who || h.phase != phase) continue;
         switch (h.act) {
-            case Act::RemoveSelf: d.removeDelegate(handlers[who].get()); break;
-            case Act::Remove: d.removeDelegate(handlers[h.other].get()); break;
-            case Act::Destroy: handlers.erase(h.other); return;  // may be ourselves
-            case Act::Add: add({h.other, h.priority, false, true}); break;
-            case Act::Cancel: d.cancelTouch(id); break;
+            case Act::RemoveSelf:
+                d.removeDelegate(handlers[who].get());
+                break;
+            case Act::Remove:
+                d.removeDelegate(handlers[h.other].get());
+                break;
+            case Act::Destroy:
+                handlers.erase(h.other);
+                return;  // may be ourselves
+            case Act::Add:
+                add({h.other, h.priority, false, true});
+                break;
+            case Act::Cancel:
+                d.cancelTouch(id);
+                break;
         }
     }
 }
@@ -101,11 +111,21 @@ void play(const std::string& script) {
         x += 1;
         const int id = step.size() > 1 ? std::stoi(step.substr(1)) : 0;
         switch (step[0]) {
-            case 'b': d.beginTouch(id, {x, x}); break;
-            case 'm': d.moveTouch(id, {x, x}); break;
-            case 'e': d.endTouch(id, {x, x}); break;
-            case 'c': d.cancelTouch(id); break;
-            case 'C': d.cancelAllTouches(); break;
+            case 'b':
+                d.beginTouch(id, {x, x});
+                break;
+            case 'm':
+                d.moveTouch(id, {x, x});
+                break;
+            case 'e':
+                d.endTouch(id, {x, x});
+                break;
+            case 'c':
+                d.cancelTouch(id);
+                break;
+            case 'C':
+                d.cancelAllTouches();
+                break;
         }
     }
 }
@@ -118,71 +138,123 @@ struct Case {
     const char* expected;  // handler, phase, finger id
 };
 
+// Handlers are {name, priority, swallows, claims when asked}.
 const Case kCases[] = {
     {"AscendingPriority",
-     {{"D", 10, false, false}, {"B", -2, false, false}, {"C", 1, false, false},
-      {"A", INT_MIN + 1, false, false}, {"Z", 0, false, false}},
-     {}, "b1 m1 e1", "Ab1 Bb1 Zb1 Cb1 Db1"},
+     {{"D", 10, false, false},
+      {"B", -2, false, false},
+      {"C", 1, false, false},
+      {"A", INT_MIN + 1, false, false},
+      {"Z", 0, false, false}},
+     {},
+     "b1 m1 e1",
+     "Ab1 Bb1 Zb1 Cb1 Db1"},
     {"LaterAddedFirstAtEqualPriority",
-     {{"A", 1, false, false}, {"B", 1, false, false}, {"C", 1, false, false}, {"L", 0, false, false}},
-     {}, "b1", "Lb1 Cb1 Bb1 Ab1"},
+     {{"A", 1, false, false},
+      {"B", 1, false, false},
+      {"C", 1, false, false},
+      {"L", 0, false, false}},
+     {},
+     "b1",
+     "Lb1 Cb1 Bb1 Ab1"},
     {"SwallowingClaimerHidesTheTouch",
-     {{"A", 0, true, true}, {"B", 1, false, true}}, {}, "b1 m1 e1", "Ab1 Am1 Ae1"},
+     {{"A", 0, true, true}, {"B", 1, false, true}},
+     {},
+     "b1 m1 e1",
+     "Ab1 Am1 Ae1"},
     {"NonSwallowingClaimersShareTheTouch",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {}, "b1 m1 e1",
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {},
+     "b1 m1 e1",
      "Ab1 Bb1 Am1 Bm1 Ae1 Be1"},
     {"RefusalPassesOnEvenWhenSwallowing",
-     {{"A", 0, true, false}, {"B", 1, false, true}, {"C", 2, false, false}}, {}, "b1 m1 e1",
+     {{"A", 0, true, false}, {"B", 1, false, true}, {"C", 2, false, false}},
+     {},
+     "b1 m1 e1",
      "Ab1 Bb1 Cb1 Bm1 Be1"},
     {"SwallowStopsOnlyThoseAfterIt",
-     {{"A", 0, false, true}, {"B", 1, true, true}, {"C", 2, false, true}}, {}, "b1 m1 e1",
+     {{"A", 0, false, true}, {"B", 1, true, true}, {"C", 2, false, true}},
+     {},
+     "b1 m1 e1",
      "Ab1 Bb1 Am1 Bm1 Ae1 Be1"},
-    {"ClaimEndsWithTheTouch",
-     {{"A", 0, false, true}}, {}, "b1 e1 m1 e1 b1", "Ab1 Ae1 Ab1"},
+    {"ClaimEndsWithTheTouch", {{"A", 0, false, true}}, {}, "b1 e1 m1 e1 b1", "Ab1 Ae1 Ab1"},
     {"UnknownFingerIgnored", {{"A", 0, false, true}}, {}, "m5 e5 c5", ""},
     {"FingersAreSeparate",
-     {{"A", 0, false, true}}, {}, "b1 b2 m2 e1 m1 m2 e2", "Ab1 Ab2 Am2 Ae1 Am2 Ae2"},
+     {{"A", 0, false, true}},
+     {},
+     "b1 b2 m2 e1 m1 m2 e2",
+     "Ab1 Ab2 Am2 Ae1 Am2 Ae2"},
     {"CancelGoesToClaimers",
-     {{"A", 0, false, true}, {"B", 1, false, false}}, {}, "b1 c1 m1 b2 b3 C",
+     {{"A", 0, false, true}, {"B", 1, false, false}},
+     {},
+     "b1 c1 m1 b2 b3 C",
      "Ab1 Bb1 Ac1 Ab2 Bb2 Ab3 Bb3 Ac2 Ac3"},
     {"RemoveSelfInBeganDropsClaim",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'b', Act::RemoveSelf}}, "b1 m1 e1",
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'b', Act::RemoveSelf}},
+     "b1 m1 e1",
      "Ab1 Bb1 Bm1 Be1"},
     {"RemoveLaterHandlerInBegan",
      {{"A", 0, false, false}, {"B", 1, false, true}, {"C", 2, false, true}},
-     {{"A", 'b', Act::Remove, "B"}}, "b1 m1", "Ab1 Cb1 Cm1"},
+     {{"A", 'b', Act::Remove, "B"}},
+     "b1 m1",
+     "Ab1 Cb1 Cm1"},
     {"RemoveOtherClaimerInMoved",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'm', Act::Remove, "B"}},
-     "b1 m1 m1 e1", "Ab1 Bb1 Am1 Am1 Ae1"},
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'm', Act::Remove, "B"}},
+     "b1 m1 m1 e1",
+     "Ab1 Bb1 Am1 Am1 Ae1"},
     {"RemoveSelfInEnded",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'e', Act::RemoveSelf}},
-     "b1 e1 b2", "Ab1 Bb1 Ae1 Be1 Bb2"},
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'e', Act::RemoveSelf}},
+     "b1 e1 b2",
+     "Ab1 Bb1 Ae1 Be1 Bb2"},
     {"RemoveEarlierClaimerInEnded",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"B", 'e', Act::Remove, "A"}},
-     "b1 e1 b2", "Ab1 Bb1 Ae1 Be1 Bb2"},
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"B", 'e', Act::Remove, "A"}},
+     "b1 e1 b2",
+     "Ab1 Bb1 Ae1 Be1 Bb2"},
     {"DestroyOtherDuringBegan",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'b', Act::Destroy, "B"}}, "b1 m1",
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'b', Act::Destroy, "B"}},
+     "b1 m1",
      "Ab1 Am1"},
     {"DestroyOtherClaimerDuringMoved",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'm', Act::Destroy, "B"}},
-     "b1 m1 e1", "Ab1 Bb1 Am1 Ae1"},
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'm', Act::Destroy, "B"}},
+     "b1 m1 e1",
+     "Ab1 Bb1 Am1 Ae1"},
     // A closing overlay that removes itself still takes the tap that closed it.
     {"SelfDestroyingSwallowerStillSwallows",
-     {{"A", 0, true, true}, {"B", 1, false, true}}, {{"A", 'b', Act::Destroy, "A"}}, "b1 m1 b2",
+     {{"A", 0, true, true}, {"B", 1, false, true}},
+     {{"A", 'b', Act::Destroy, "A"}},
+     "b1 m1 b2",
      "Ab1 Bb2"},
     {"AddedDuringBeganWaitsForNextTouch",
-     {{"A", 0, false, false}, {"B", 1, false, false}}, {{"A", 'b', Act::Add, "N", -5}}, "b1 b2",
+     {{"A", 0, false, false}, {"B", 1, false, false}},
+     {{"A", 'b', Act::Add, "N", -5}},
+     "b1 b2",
      "Ab1 Bb1 Nb2 Ab2 Bb2"},
     {"AddedDuringMovedHasNoClaim",
-     {{"A", 0, false, true}}, {{"A", 'm', Act::Add, "N", 5}}, "b1 m1 m1 e1", "Ab1 Am1 Am1 Ae1"},
+     {{"A", 0, false, true}},
+     {{"A", 'm', Act::Add, "N", 5}},
+     "b1 m1 m1 e1",
+     "Ab1 Am1 Am1 Ae1"},
     {"CancelFromBeganStopsTheAsking",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'b', Act::Cancel}}, "b1 m1", "Ab1"},
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'b', Act::Cancel}},
+     "b1 m1",
+     "Ab1"},
     {"CancelFromMovedReachesEveryClaimerOnce",
-     {{"A", 0, false, true}, {"B", 1, false, true}}, {{"A", 'm', Act::Cancel}}, "b1 m1 m1",
+     {{"A", 0, false, true}, {"B", 1, false, true}},
+     {{"A", 'm', Act::Cancel}},
+     "b1 m1 m1",
      "Ab1 Bb1 Am1 Ac1 Bc1"},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class TouchDispatcherTest : public ::testing::Test {
 protected:
