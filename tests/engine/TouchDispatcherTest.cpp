@@ -25,7 +25,7 @@ struct Hook {
     int priority = 0;        // for Add
 };
 
-struct Spec {
+struct HandlerSetup {
     std::string name;
     int priority;
     bool swallows;
@@ -39,11 +39,10 @@ class Recorder;
 class Stage {
 public:
     ~Stage() { TouchDispatcher::getInstance().removeAllDelegates(); }
-    void add(const Spec& spec);
+    void add(const HandlerSetup& h);
     void event(const std::string& who, char phase, int id);
 
     std::map<std::string, std::unique_ptr<Recorder>> handlers;
-    std::map<std::string, Spec> specs;
     std::vector<Hook> hooks;
     std::string trace;
 };
@@ -67,11 +66,10 @@ private:
     bool claims_;
 };
 
-void Stage::add(const Spec& spec) {
-    specs[spec.name] = spec;
-    auto& slot = handlers[spec.name];
-    if (!slot) slot = std::make_unique<Recorder>(this, spec.name, spec.claims);
-    TouchDispatcher::getInstance().addTargetedDelegate(slot.get(), spec.priority, spec.swallows);
+void Stage::add(const HandlerSetup& h) {
+    auto& slot = handlers[h.name];
+    if (!slot) slot = std::make_unique<Recorder>(this, h.name, h.claims);
+    TouchDispatcher::getInstance().addTargetedDelegate(slot.get(), h.priority, h.swallows);
 }
 
 void Stage::event(const std::string& who, char phase, int id) {
@@ -132,7 +130,7 @@ void play(const std::string& script) {
 
 struct Case {
     const char* name;
-    std::vector<Spec> handlers;  // registered in this order
+    std::vector<HandlerSetup> handlers;  // registered in this order
     std::vector<Hook> hooks;
     const char* script;
     const char* expected;  // handler, phase, finger id
@@ -270,7 +268,7 @@ class TouchDispatch : public TouchDispatcherTest, public ::testing::WithParamInt
 TEST_P(TouchDispatch, DeliversInOrder) {
     const Case& c = GetParam();
     Stage stage;
-    for (const Spec& s : c.handlers) stage.add(s);
+    for (const HandlerSetup& s : c.handlers) stage.add(s);
     stage.hooks = c.hooks;
     play(c.script);
     EXPECT_EQ(stage.trace, c.expected);
