@@ -47,6 +47,9 @@ std::unique_ptr<AudioSdlBackend> AudioSdlBackend::open(std::string& error) {
 }
 
 AudioSdlBackend::~AudioSdlBackend() {
+    // At process exit SDL may already be shut down by the window's owner; the
+    // mixer is gone with it then, and the process frees the rest.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return;
     // Unhook first: what stops now is stopped on purpose and the engine has
     // already forgotten it.
     Mix_ChannelFinished(nullptr);
