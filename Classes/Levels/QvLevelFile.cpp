@@ -14,10 +14,21 @@ namespace {
 
 constexpr int kMaxElementKinds = 6;
 
-std::string firstLine(const std::string& text) {
-    std::size_t end = text.find_first_of("\r\n");
-    std::string line = text.substr(0, end);
-    return line.empty() ? text : line;
+// The parser's first complaint on one line: "Line 5, Column 1: Missing ...".
+std::string firstError(const std::string& text) {
+    std::string out;
+    int lines = 0;
+    std::size_t at = 0;
+    while (at < text.size() && lines < 2) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        std::size_t from = line.find_first_not_of(" *\t");
+        if (from == std::string::npos) continue;
+        out += (out.empty() ? "" : ": ") + line.substr(from);
+        ++lines;
+    }
+    return out;
 }
 
 }  // namespace
@@ -52,7 +63,7 @@ bool QvLevelFile::load(const std::string& name) {
     if (!parsed) {
         std::cout << "Failed to parse configuration\n" << errors;
         root_ = Json::Value();
-        note("not valid JSON: " + firstLine(errors));
+        note("not valid JSON: " + firstError(errors));
         return false;
     }
 
@@ -148,9 +159,11 @@ float QvLevelFile::readReal(const Json::Value& object, const char* key, const st
 }
 
 std::int32_t QvLevelFile::readSize(const Json::Value& layout, const char* key, const std::string& where) {
+    const std::size_t known = problems_.size();
     std::int32_t size = readInt(layout, key, where);
     std::int32_t clamped = std::clamp(size, 1, static_cast<std::int32_t>(QvLevelDropMatrix::kMaxSide));
-    if (clamped != size)
+    // A size that was not even a number has been reported already.
+    if (clamped != size && problems_.size() == known)
         note(where + "\"" + key + "\" " + std::to_string(size) + " is outside 1.." +
              std::to_string(QvLevelDropMatrix::kMaxSide) + "; using " + std::to_string(clamped));
     return clamped;
