@@ -10,8 +10,17 @@
 class ElementData : public eng::Ref {
 public:
     // Order of sideChecks: the eight neighbours the connected-group search visits.
-    enum Side { SIDE_LEFT, SIDE_RIGHT, SIDE_TOP, SIDE_BOTTOM, SIDE_LEFT_TOP, SIDE_LEFT_BOTTOM,
-                SIDE_RIGHT_TOP, SIDE_RIGHT_BOTTOM, SIDE_COUNT };
+    enum Side {
+        SIDE_LEFT,
+        SIDE_RIGHT,
+        SIDE_TOP,
+        SIDE_BOTTOM,
+        SIDE_LEFT_TOP,
+        SIDE_LEFT_BOTTOM,
+        SIDE_RIGHT_TOP,
+        SIDE_RIGHT_BOTTOM,
+        SIDE_COUNT
+    };
 
     // A fresh record is all zeros apart from the boost, which its maker chooses.
     explicit ElementData(std::int32_t boost = BOOST_NONE);
@@ -26,9 +35,9 @@ public:
     std::int32_t dropType = 0;
     bool sideChecks[SIDE_COUNT] = {};
     std::int32_t boostType = BOOST_NONE;
-    float delay = 0;            // removal delay, in steps of 0.07 s
-    bool byBoost = false;       // added by a boost, not by the finger
+    float delay = 0;              // removal delay, in steps of 0.07 s
+    bool byBoost = false;         // added by a boost, not by the finger
     std::int32_t scoreGroup = 0;  // score weight of a boost-added record
-    bool byPlayer = false;      // added by the finger
-    bool keep = false;          // survives: it receives the boost the chain created
+    bool byPlayer = false;        // added by the finger
+    bool keep = false;            // survives: it receives the boost the chain created
 };

@@ -6,7 +6,7 @@
 #include "QvEnums.h"
 
 struct ElementPref {
-    std::int32_t color = COLOR_RED;   // ColorType
+    std::int32_t color = COLOR_RED;     // ColorType
     std::int32_t shape = ELEMENT_RECT;  // ElementType
     constexpr bool operator==(const ElementPref&) const = default;
 };

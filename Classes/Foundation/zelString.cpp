@@ -16,7 +16,8 @@ zelString zelString::fromInt(int value, int base) {
     if (base < 2 || base > 16) return zelString();
     static const char digits[] = "0123456789abcdef";
     // Work on the magnitude as unsigned so the most negative int has one too.
-    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    unsigned magnitude =
+        value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     std::string reversed;
     do {
         reversed.push_back(digits[magnitude % static_cast<unsigned>(base)]);
@@ -26,7 +27,9 @@ zelString zelString::fromInt(int value, int base) {
     return zelString(std::string(reversed.rbegin(), reversed.rend()));
 }
 
-zelString& zelString::arg(int value) { return replaceArg(fromInt(value, 10).text_); }
+zelString& zelString::arg(int value) {
+    return replaceArg(fromInt(value, 10).text_);
+}
 
 zelString& zelString::replaceArg(const std::string& text) {
     for (int k = 1; k <= kLastPlaceholder; ++k) {
@@ -48,6 +51,10 @@ bool zelString::replace(const std::string& what, const std::string& with) {
     return true;
 }
 
-zelString zelString::operator+(const zelString& other) const { return zelString(text_ + other.text_); }
+zelString zelString::operator+(const zelString& other) const {
+    return zelString(text_ + other.text_);
+}
 
-std::ostream& operator<<(std::ostream& out, const zelString& s) { return out << s.getString(); }
+std::ostream& operator<<(std::ostream& out, const zelString& s) {
+    return out << s.getString();
+}

@@ -2,7 +2,9 @@
 
 QvGameSettings::QvGameSettings() = default;
 
-QvGameSettings::QvGameSettings(const QvGameSettings& other) : eng::Ref() { copyFields(other); }
+QvGameSettings::QvGameSettings(const QvGameSettings& other) : eng::Ref() {
+    copyFields(other);
+}
 
 QvGameSettings& QvGameSettings::operator=(const QvGameSettings& other) {
     // The reference count is the object's own, never copied.

@@ -1,7 +1,7 @@
 #include "QvJSONFileHelper.h"
 
-#include "QvLevelFile.h"
 #include "QvEnums.h"
+#include "QvLevelFile.h"
 #include "QvLine.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -33,7 +33,8 @@ QvGameSettings* QvJSONFileHelper::getMainLevelSettings(const std::string& name) 
     int layout = static_cast<int>(draw % static_cast<unsigned long>(file.getLayoutCount()));
     QvGameSettings* settings = file.createSettings(layout);
     if (!file.getProblems().empty())
-        eng::log("QvJSONFileHelper: level file %s: %s", name.c_str(), joined(file.getProblems()).c_str());
+        eng::log("QvJSONFileHelper: level file %s: %s", name.c_str(),
+                 joined(file.getProblems()).c_str());
     eng::log("level parsed and loaded... OK!");
     return settings;
 }

@@ -35,8 +35,9 @@ void checkLayout(const QvLevelFile& file, int layout, const QvGameSettings& sett
                 firstRow = r;
             }
     if (conflicts > 0)
-        out.push_back(where + ": " + std::to_string(conflicts) + " cells end up DROP_CONFLICT, the first at (" +
-                      std::to_string(firstColumn) + ", " + std::to_string(firstRow) + ")");
+        out.push_back(where + ": " + std::to_string(conflicts) +
+                      " cells end up DROP_CONFLICT, the first at (" + std::to_string(firstColumn) +
+                      ", " + std::to_string(firstRow) + ")");
     const auto& claims = file.getLineClaims();
     for (std::size_t k = 0; k < claims.size(); ++k)
         if (claims[k] == 0)
@@ -74,7 +75,8 @@ QvLevelChecker::Report QvLevelChecker::checkFolder(const std::string& folder) {
     }
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(folder, ec))
-        if (entry.is_regular_file(ec) && entry.path().extension() == ".json") files.push_back(entry.path());
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".json")
+            files.push_back(entry.path());
     std::sort(files.begin(), files.end());
 
     std::set<std::string> present;
@@ -82,10 +84,12 @@ QvLevelChecker::Report QvLevelChecker::checkFolder(const std::string& folder) {
         const std::string name = path.filename().string();
         present.insert(name);
         ++report.filesChecked;
-        for (auto& message : checkFile(fs::absolute(path).string())) report.problems.push_back({name, message});
+        for (auto& message : checkFile(fs::absolute(path).string()))
+            report.problems.push_back({name, message});
     }
     for (const auto& name : requiredFileNames())
-        if (!present.count(name)) report.problems.push_back({name, "the game asks for this file but it is missing"});
+        if (!present.count(name))
+            report.problems.push_back({name, "the game asks for this file but it is missing"});
     return report;
 }
 
@@ -95,6 +99,7 @@ std::vector<std::string> QvLevelChecker::requiredFileNames() {
         for (int k = 0; k < stage.levelCount; ++k)
             addUnique(names, zelString("level_%1.json").replaceArg(stage.levels[k]).getString());
     names.push_back("level_mini.json");
-    for (int k = 1; k <= kTutorialBoards; ++k) names.push_back(zelString("tutorial_level_%1.json").arg(k));
+    for (int k = 1; k <= kTutorialBoards; ++k)
+        names.push_back(zelString("tutorial_level_%1.json").arg(k));
     return names;
 }

@@ -25,8 +25,8 @@ void QvLevelDropMatrix::initWith(std::int32_t reserved, std::int32_t columns, st
     int c = std::clamp(columns, 0, kMaxSide);
     int r = std::clamp(rows, 0, kMaxSide);
     if (c != columns || r != rows)
-        eng::log("QvLevelDropMatrix: board of %d x %d does not fit %d x %d; using %d x %d", columns, rows,
-                 kMaxSide, kMaxSide, c, r);
+        eng::log("QvLevelDropMatrix: board of %d x %d does not fit %d x %d; using %d x %d", columns,
+                 rows, kMaxSide, kMaxSide, c, r);
     reserved_ = reserved;
     columns_ = c;
     rows_ = r;

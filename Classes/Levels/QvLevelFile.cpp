@@ -101,7 +101,8 @@ QvGameSettings* QvLevelFile::createSettings(int layout) {
     settings->elements_type_count = std::clamp(kinds, 1, kMaxElementKinds);
     if (settings->elements_type_count != kinds)
         note("\"elements_type_count\" " + std::to_string(kinds) + " is outside 1.." +
-             std::to_string(kMaxElementKinds) + "; using " + std::to_string(settings->elements_type_count));
+             std::to_string(kMaxElementKinds) + "; using " +
+             std::to_string(settings->elements_type_count));
 
     if (layout < 0 || layout >= getLayoutCount()) return settings;
     const Json::ArrayIndex index = layouts_[static_cast<std::size_t>(layout)];
@@ -121,7 +122,8 @@ QvGameSettings* QvLevelFile::createSettings(int layout) {
     return settings;
 }
 
-std::int32_t QvLevelFile::readInt(const Json::Value& object, const char* key, const std::string& where) {
+std::int32_t QvLevelFile::readInt(const Json::Value& object, const char* key,
+                                  const std::string& where) {
     const Json::Value& v = object[key];
     const std::string name = where + "\"" + key + "\"";
     if (v.isNull()) {
@@ -158,10 +160,12 @@ float QvLevelFile::readReal(const Json::Value& object, const char* key, const st
     return static_cast<float>(v.asDouble());
 }
 
-std::int32_t QvLevelFile::readSize(const Json::Value& layout, const char* key, const std::string& where) {
+std::int32_t QvLevelFile::readSize(const Json::Value& layout, const char* key,
+                                   const std::string& where) {
     const std::size_t known = problems_.size();
     std::int32_t size = readInt(layout, key, where);
-    std::int32_t clamped = std::clamp(size, 1, static_cast<std::int32_t>(QvLevelDropMatrix::kMaxSide));
+    std::int32_t clamped =
+        std::clamp(size, 1, static_cast<std::int32_t>(QvLevelDropMatrix::kMaxSide));
     // A size that was not even a number has been reported already.
     if (clamped != size && problems_.size() == known)
         note(where + "\"" + key + "\" " + std::to_string(size) + " is outside 1.." +
@@ -169,7 +173,8 @@ std::int32_t QvLevelFile::readSize(const Json::Value& layout, const char* key, c
     return clamped;
 }
 
-void QvLevelFile::readLines(const Json::Value& layout, const std::string& where, QvLevelDropMatrix* matrix) {
+void QvLevelFile::readLines(const Json::Value& layout, const std::string& where,
+                            QvLevelDropMatrix* matrix) {
     const Json::Value& lines = layout["drop_matrix"];
     if (lines.isNull()) {
         note(where + "\"drop_matrix\" is missing");

@@ -18,7 +18,9 @@ public:
     // The entries of "fields" that are objects, in file order.
     int getLayoutCount() const { return static_cast<int>(layouts_.size()); }
     // Where layout `layout` sits in "fields".
-    int getFieldIndex(int layout) const { return static_cast<int>(layouts_.at(static_cast<std::size_t>(layout))); }
+    int getFieldIndex(int layout) const {
+        return static_cast<int>(layouts_.at(static_cast<std::size_t>(layout)));
+    }
 
     // A new record (one reference for the caller, who also takes over its drop
     // matrix) from the top-level values and layout `layout`. Sizes are clamped

@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "ElementData.h"
+#include "QvConstants.h"
 #include "base/Ref.h"
 #include "zelVec2.h"
 
@@ -40,4 +41,20 @@ TEST(ZelVec2, LengthDistanceAndRotation) {
     zelVec2 back = turned.Rotate({1, 1}, float(-std::numbers::pi / 2));
     EXPECT_NEAR(back.x, 2.0f, 1e-6);
     EXPECT_NEAR(back.y, 1.0f, 1e-6);
+}
+
+TEST(QvConstants, PictureSlotsAndShiftWidths) {
+    // Boost names start right after the six shapes, in overlay-row order.
+    EXPECT_STREQ(shapeNames[ELEMENT_STAR], "star");
+    EXPECT_STREQ(boostNames[0], "bomb");
+    EXPECT_STREQ(boostNames[2], "vertical_line");
+    EXPECT_STREQ(boostNames[8], "money_boost");
+    // Shifts tuned in single precision keep that value once widened.
+    EXPECT_NE(palette[COLOR_RED].saturation, -0.08);
+    EXPECT_EQ(palette[COLOR_RED].saturation, double(-0.08f));
+    EXPECT_EQ(palette[COLOR_ORANGE].saturation, -0.08);
+    for (std::size_t i = 0; i < kDefaultPrefCount; ++i) {
+        EXPECT_EQ(defaultPrefs[i].color, static_cast<int>(i)) << "shape and colour go together";
+        EXPECT_EQ(defaultPrefs[i].shape, static_cast<int>(i));
+    }
 }

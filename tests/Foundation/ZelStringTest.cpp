@@ -19,11 +19,11 @@ TEST(ZelString, ArgFillsTheLowestPlaceholderFoundByText) {
         {"record_%1", 20, "record_20"},
         {"levels/level_%1.json", 7, "levels/level_7.json"},
         {"no placeholder", 3, "no placeholder"},
-        {"a%2b%1", 7, "a%2b7"},        // %1 is looked for before %2, wherever it sits
-        {"x%1y%1", 4, "x4y%1"},        // only the first occurrence
+        {"a%2b%1", 7, "a%2b7"},                // %1 is looked for before %2, wherever it sits
+        {"x%1y%1", 4, "x4y%1"},                // only the first occurrence
         {"only %10 here", 5, "only 50 here"},  // "%1" is found inside "%10"
         {"x%19", 3, "x39"},
-        {"%20 stays", 1, "10 stays"},   // no %20 as such, but "%2" is found inside it
+        {"%20 stays", 1, "10 stays"},  // no %20 as such, but "%2" is found inside it
         {"%5", -12, "-12"},
         {"100%", 1, "100%"},
     };
@@ -46,18 +46,24 @@ TEST(ZelString, FromIntTable) {
         int value, base;
         const char* expected;
     } cases[] = {
-        {0, 10, "0"},          {0, 2, "0"},
-        {-255, 16, "-ff"},     {255, 2, "11111111"},
+        {0, 10, "0"},
+        {0, 2, "0"},
+        {-255, 16, "-ff"},
+        {255, 2, "11111111"},
         {INT_MAX, 16, "7fffffff"},
         {INT_MIN, 10, "-2147483648"},
         {INT_MIN, 2, "-10000000000000000000000000000000"},
         {INT_MIN, 16, "-80000000"},
-        {35, 7, "50"},         {-1, 10, "-1"},
-        {5, 1, ""},            {5, 17, ""},
-        {5, 0, ""},            {5, -10, ""},
+        {35, 7, "50"},
+        {-1, 10, "-1"},
+        {5, 1, ""},
+        {5, 17, ""},
+        {5, 0, ""},
+        {5, -10, ""},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(zelString::fromInt(c.value, c.base).getString(), c.expected) << c.value << " base " << c.base;
+        EXPECT_EQ(zelString::fromInt(c.value, c.base).getString(), c.expected)
+            << c.value << " base " << c.base;
     EXPECT_EQ(zelString(INT_MIN).getString(), "-2147483648");
 }
 

@@ -21,7 +21,9 @@ std::string testData() {
     return std::filesystem::absolute(env && *env ? env : "tests/data").string();
 }
 
-std::string fixture(const std::string& name) { return testData() + "/levels/" + name; }
+std::string fixture(const std::string& name) {
+    return testData() + "/levels/" + name;
+}
 
 // Owns what the reader hands out: the record and its drop matrix.
 struct Loaded {
@@ -41,9 +43,10 @@ bool fallsDownEverywhere(const QvLevelDropMatrix& m) {
     return true;
 }
 
-std::string levelFile(const std::string& layout, const std::string& top = "\"elements_type_count\": 6") {
-    return "{\"time_factor\": 1, \"need_elements\": 50, \"game_type\": 0, \"moving_type\": 0, " + top +
-           ", \"fields\": [" + layout + "]}";
+std::string levelFile(const std::string& layout,
+                      const std::string& top = "\"elements_type_count\": 6") {
+    return "{\"time_factor\": 1, \"need_elements\": 50, \"game_type\": 0, \"moving_type\": 0, " +
+           top + ", \"fields\": [" + layout + "]}";
 }
 
 }  // namespace
@@ -77,7 +80,8 @@ TEST(QvJSONFileHelper, ResolvesNamesThroughTheResourceSearch) {
     {
         Loaded level("levels/level_mini.json");
         EXPECT_EQ(level->game_type, MODE_NONE);
-        EXPECT_EQ(level->drop_matrix, nullptr) << "the mini-game board gets its lines from the board view";
+        EXPECT_EQ(level->drop_matrix, nullptr)
+            << "the mini-game board gets its lines from the board view";
         EXPECT_EQ(level->colums, 8);
         EXPECT_EQ(level->rows, 10);
     }
@@ -140,13 +144,18 @@ TEST(QvJSONFileHelper, SizesAndKindsAreClampedToWhatTheBoardHolds) {
         int columns, rows, kinds;
         const char* logged;
     } cases[] = {
-        {levelFile(R"({"colums": 20, "rows": 30, "rotate": 0, "drop_matrix": []})"), 15, 15, 6, "\"colums\" 20"},
-        {levelFile(R"({"colums": 0, "rows": -4, "rotate": 0, "drop_matrix": []})"), 1, 1, 6, "\"rows\" -4"},
-        {levelFile(R"({"colums": 15, "rows": 15, "rotate": 0, "drop_matrix": []})", "\"elements_type_count\": 0"),
+        {levelFile(R"({"colums": 20, "rows": 30, "rotate": 0, "drop_matrix": []})"), 15, 15, 6,
+         "\"colums\" 20"},
+        {levelFile(R"({"colums": 0, "rows": -4, "rotate": 0, "drop_matrix": []})"), 1, 1, 6,
+         "\"rows\" -4"},
+        {levelFile(R"({"colums": 15, "rows": 15, "rotate": 0, "drop_matrix": []})",
+                   "\"elements_type_count\": 0"),
          15, 15, 1, "\"elements_type_count\" 0"},
-        {levelFile(R"({"colums": 3, "rows": 3, "rotate": 0, "drop_matrix": []})", "\"elements_type_count\": 9"),
+        {levelFile(R"({"colums": 3, "rows": 3, "rotate": 0, "drop_matrix": []})",
+                   "\"elements_type_count\": 9"),
          3, 3, 6, "\"elements_type_count\" 9"},
-        {levelFile(R"({"colums": 9e99, "rows": "x", "rotate": 0, "drop_matrix": []})"), 15, 1, 6, "out of range"},
+        {levelFile(R"({"colums": 9e99, "rows": "x", "rotate": 0, "drop_matrix": []})"), 15, 1, 6,
+         "out of range"},
     };
     qvtest::TempDir dir;
     for (const auto& c : cases) {

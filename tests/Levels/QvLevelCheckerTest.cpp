@@ -18,9 +18,12 @@ std::string testData() {
     return std::filesystem::absolute(env && *env ? env : "tests/data").string();
 }
 
-std::string fixtures() { return testData() + "/levels"; }
+std::string fixtures() {
+    return testData() + "/levels";
+}
 
-std::vector<std::string> messagesFor(const QvLevelChecker::Report& report, const std::string& file) {
+std::vector<std::string> messagesFor(const QvLevelChecker::Report& report,
+                                     const std::string& file) {
     std::vector<std::string> out;
     for (const auto& p : report.problems)
         if (p.file == file) out.push_back(p.message);
@@ -50,20 +53,26 @@ TEST(QvLevelChecker, ReportsEveryKindOfProblemPerFile) {
         {"oversized.json", {"\"colums\" 20 is outside 1..15", "\"rows\" 30 is outside 1..15"}},
         {"conflict.json", {"\"fields\"[0]: 8 cells end up DROP_CONFLICT, the first at (0, 0)"}},
         {"dead_line.json",
-         {"\"fields\"[0].\"drop_matrix\"[1] marks no cell", "\"fields\"[0].\"drop_matrix\"[2] marks no cell"}},
+         {"\"fields\"[0].\"drop_matrix\"[1] marks no cell",
+          "\"fields\"[0].\"drop_matrix\"[2] marks no cell"}},
         {"bad_types.json",
-         {"\"time_factor\" is not a number", "\"fields\"[0] is not an object", "\"colums\" is not a number",
-          "\"rotate\" is missing", "\"sX\" is not an integer", "\"drop_matrix\"[1] is not an object"}},
+         {"\"time_factor\" is not a number", "\"fields\"[0] is not an object",
+          "\"colums\" is not a number", "\"rotate\" is missing", "\"sX\" is not an integer",
+          "\"drop_matrix\"[1] is not an object"}},
     };
     for (const auto& e : expectations) {
         const auto messages = messagesFor(report, e.file);
-        for (const char* fragment : e.fragments) EXPECT_TRUE(anyContains(messages, fragment)) << e.file << ": " << fragment;
+        for (const char* fragment : e.fragments)
+            EXPECT_TRUE(anyContains(messages, fragment)) << e.file << ": " << fragment;
     }
-    EXPECT_EQ(messagesFor(report, "dead_line.json").size(), 2u) << "the sound bottom line is not reported";
-    EXPECT_EQ(messagesFor(report, "bad_types.json").size(), 6u) << "top-level problems once, not per layout";
+    EXPECT_EQ(messagesFor(report, "dead_line.json").size(), 2u)
+        << "the sound bottom line is not reported";
+    EXPECT_EQ(messagesFor(report, "bad_types.json").size(), 6u)
+        << "top-level problems once, not per layout";
 
     // Files the game names but the folder lacks; present ones are not reported.
-    for (const char* missing : {"level_6.json", "level_1_w.json", "level_25_h.json", "tutorial_level_5.json"})
+    for (const char* missing :
+         {"level_6.json", "level_1_w.json", "level_25_h.json", "tutorial_level_5.json"})
         EXPECT_EQ(messagesFor(report, missing).size(), 1u) << missing;
     EXPECT_TRUE(messagesFor(report, "level_1.json").empty());
 }

@@ -19,13 +19,20 @@ struct LineSpec {
 // . none, X conflict.
 char symbol(int drop) {
     switch (drop) {
-        case DROP_DOWN: return 'D';
-        case DROP_LEFT: return 'L';
-        case DROP_UP: return 'U';
-        case DROP_RIGHT: return 'R';
-        case DROP_NONE: return '.';
-        case DROP_CONFLICT: return 'X';
-        default: return '?';
+        case DROP_DOWN:
+            return 'D';
+        case DROP_LEFT:
+            return 'L';
+        case DROP_UP:
+            return 'U';
+        case DROP_RIGHT:
+            return 'R';
+        case DROP_NONE:
+            return '.';
+        case DROP_CONFLICT:
+            return 'X';
+        default:
+            return '?';
     }
 }
 
@@ -52,25 +59,39 @@ TEST(QvLevelDropMatrix, LinesMarkTheirCells) {
     const MatrixCase cases[] = {
         {"bottom edge falls down", 4, 3, {{0, 0, 4, 0, 0}}, {"DDDD", "DDDD", "DDDD"}},
         {"mini-game centre line", 6, 2, {{4, 0, 4, 2, 0}}, {"RRRRLL", "RRRRLL"}},
-        {"lines at bottom and top conflict", 3, 3, {{0, 0, 3, 0, 0}, {0, 3, 3, 3, 0}},
+        {"lines at bottom and top conflict",
+         3,
+         3,
+         {{0, 0, 3, 0, 0}, {0, 3, 3, 3, 0}},
          {"XXX", "XXX", "XXX"}},
         {"orientation 3 marks nothing", 3, 2, {{0, 0, 3, 0, 3}}, {"...", "..."}},
         {"diagonal marks nothing", 3, 3, {{0, 0, 3, 3, 0}, {3, 0, 0, 3, 1}}, {"...", "...", "..."}},
         {"below only, part of the width", 4, 3, {{0, 2, 2, 2, 1}}, {"....", "UU..", "UU.."}},
         {"above only", 3, 3, {{0, 1, 3, 1, 2}}, {"DDD", "DDD", "..."}},
         {"right of a vertical line only", 3, 2, {{1, 0, 1, 2, 2}}, {".LL", ".LL"}},
-        {"left of a vertical line only, lower rows", 3, 3, {{2, 0, 2, 2, 1}}, {"...", "RR.", "RR."}},
+        {"left of a vertical line only, lower rows",
+         3,
+         3,
+         {{2, 0, 2, 2, 1}},
+         {"...", "RR.", "RR."}},
         {"ends given in reverse", 3, 2, {{3, 0, 0, 0, 0}}, {"DDD", "DDD"}},
-        {"same direction twice is no conflict", 2, 2, {{0, 0, 2, 0, 0}, {0, 0, 1, 0, 2}}, {"DD", "DD"}},
+        {"same direction twice is no conflict",
+         2,
+         2,
+         {{0, 0, 2, 0, 0}, {0, 0, 1, 0, 2}},
+         {"DD", "DD"}},
         {"a conflict stays one", 2, 1, {{0, 0, 2, 0, 0}, {1, 0, 1, 1, 0}, {0, 0, 2, 0, 0}}, {"XX"}},
-        {"lines far outside the board stay on it", 4, 3,
+        {"lines far outside the board stay on it",
+         4,
+         3,
          {{20, -5, 20, 30, 0}, {-10, -3, 10, -3, 0}},
          {"XXXX", "XXXX", "XXXX"}},
     };
     for (const auto& c : cases) {
         auto* m = new QvLevelDropMatrix();
         m->initWith(0, c.columns, c.rows);
-        for (const auto& l : c.lines) m->addLine(new QvLine({l.sx, l.sy}, {l.ex, l.ey}, l.orientation));
+        for (const auto& l : c.lines)
+            m->addLine(new QvLine({l.sx, l.sy}, {l.ex, l.ey}, l.orientation));
         EXPECT_EQ(picture(*m), c.expected) << c.name;
         EXPECT_EQ(m->getLines().size(), c.lines.size()) << c.name << ": every line is kept";
         m->release();

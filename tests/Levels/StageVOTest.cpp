@@ -14,7 +14,8 @@ TEST(StageVO, TableIsConsistent) {
         previousPoints = s.needPoints;
         EXPECT_EQ(s.levelCount, i == 20 ? 15 : 6);
         for (int k = 0; k < StageVO::kMaxLevels; ++k)
-            EXPECT_EQ(std::strlen(s.levels[k]) > 0, k < s.levelCount) << "stage " << s.number << " slot " << k;
+            EXPECT_EQ(std::strlen(s.levels[k]) > 0, k < s.levelCount)
+                << "stage " << s.number << " slot " << k;
         EXPECT_FALSE(s.isOpen);
         EXPECT_TRUE(s.sequence.empty());
     }

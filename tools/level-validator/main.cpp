@@ -9,8 +9,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     QvLevelChecker::Report report = QvLevelChecker::checkFolder(argv[1]);
-    for (const auto& p : report.problems) std::printf("%s: %s\n", p.file.c_str(), p.message.c_str());
-    std::printf("level-validator: %d level files checked in %s, %zu problems\n", report.filesChecked, argv[1],
-                report.problems.size());
+    for (const auto& p : report.problems)
+        std::printf("%s: %s\n", p.file.c_str(), p.message.c_str());
+    std::printf("level-validator: %d level files checked in %s, %zu problems\n",
+                report.filesChecked, argv[1], report.problems.size());
     return report.problems.empty() ? 0 : 1;
 }
