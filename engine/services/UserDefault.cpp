@@ -288,11 +288,11 @@ std::string UserDefault::serialize() const {
 }
 
 bool UserDefault::flush() {
+    if (!dirty_) return true;
     if (protectExistingFile_) {
         log("UserDefault: not saving %s: the unusable file there could not be backed up", path_.c_str());
         return false;
     }
-    if (!dirty_) return true;
     std::string error;
     if (!writeAtomically(serialize(), &error)) {
         log("UserDefault: cannot save settings to %s: %s", path_.c_str(), error.c_str());
