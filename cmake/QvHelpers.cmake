@@ -25,6 +25,15 @@ function(qv_test name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-        PROPERTIES ENVIRONMENT "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;MESA_GLES_VERSION_OVERRIDE=2.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
         DISCOVERY_TIMEOUT 60)
+    # The environment goes on through a second include file: handed to
+    # gtest_discover_tests as PROPERTIES, the list is split and every
+    # variable but the first is lost (CMake 3.25).
+    set(env "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;MESA_GLES_VERSION_OVERRIDE=2.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake")
+    file(WRITE "${env_file}"
+        "if(${name}_TESTS)\n"
+        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
+        "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
 endfunction()

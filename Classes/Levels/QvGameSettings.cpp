@@ -1,0 +1,33 @@
+#include "QvGameSettings.h"
+
+QvGameSettings::QvGameSettings() = default;
+
+QvGameSettings::QvGameSettings(const QvGameSettings& other) : eng::Ref() {
+    copyFields(other);
+}
+
+QvGameSettings& QvGameSettings::operator=(const QvGameSettings& other) {
+    // The reference count is the object's own, never copied.
+    if (this != &other) copyFields(other);
+    return *this;
+}
+
+QvGameSettings::~QvGameSettings() = default;
+
+void QvGameSettings::copyFields(const QvGameSettings& other) {
+    need_elements = other.need_elements;
+    drop_matrix = other.drop_matrix;
+    colums = other.colums;
+    rows = other.rows;
+    level = other.level;
+    time_factor = other.time_factor;
+    elements_type_count = other.elements_type_count;
+    prefs = other.prefs;
+    level_map = other.level_map;
+    progress = other.progress;
+    score = other.score;
+    time = other.time;
+    game_type = other.game_type;
+    moving_type = other.moving_type;
+    rotate = other.rotate;
+}

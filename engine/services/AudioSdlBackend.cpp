@@ -1,0 +1,185 @@
+#include "services/AudioSdlBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+
+#include "base/Log.h"
+
+namespace eng {
+
+namespace {
+// Enough for every sound the game layers at once; the mixer starts with fewer
+// and grows when they are all busy.
+constexpr int kFirstChannels = 16;
+constexpr int kMaxChannels = 64;
+
+// Written on the main thread before a channel starts and after it is freed,
+// read by the mixing thread when the channel ends. 0 = free.
+std::atomic<unsigned> g_channelOwner[kMaxChannels];
+std::atomic<unsigned> g_musicSerial{0};
+
+int toMixVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
+}  // namespace
+
+std::unique_ptr<AudioSdlBackend> AudioSdlBackend::open(std::string& error) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        error = SDL_GetError();
+        return nullptr;
+    }
+    // Best effort: WAV needs no decoder library, and the mixer loads the others
+    // on demand anyway.
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = Mix_GetError();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    std::unique_ptr<AudioSdlBackend> backend(new AudioSdlBackend);
+    for (auto& owner : g_channelOwner) owner = 0;
+    backend->channels_ = Mix_AllocateChannels(kFirstChannels);
+    Mix_ChannelFinished(&AudioSdlBackend::channelFinished);
+    Mix_HookMusicFinished(&AudioSdlBackend::musicFinished);
+    return backend;
+}
+
+AudioSdlBackend::~AudioSdlBackend() {
+    // At process exit SDL may already be shut down by the window's owner; the
+    // mixer is gone with it then, and the process frees the rest.
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) return;
+    // Unhook first: what stops now is stopped on purpose and the engine has
+    // already forgotten it.
+    Mix_ChannelFinished(nullptr);
+    Mix_HookMusicFinished(nullptr);
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
+    if (music_) Mix_FreeMusic(music_);
+    for (auto& owner : g_channelOwner) owner = 0;
+    Mix_CloseAudio();
+    Mix_Quit();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void AudioSdlBackend::channelFinished(int channel) {
+    if (channel < 0 || channel >= kMaxChannels) return;
+    if (unsigned id = g_channelOwner[channel].load()) postEffectFinished(id);
+}
+
+void AudioSdlBackend::musicFinished() { postMusicFinished(g_musicSerial.load()); }
+
+bool AudioSdlBackend::loadEffect(const std::string& fullPath) {
+    if (chunks_.count(fullPath)) return true;
+    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    if (!chunk) {
+        log("AudioEngine: cannot decode sound file %s (%s)", fullPath.c_str(), Mix_GetError());
+        return false;
+    }
+    chunks_[fullPath] = chunk;
+    return true;
+}
+
+void AudioSdlBackend::unloadEffect(const std::string& fullPath) {
+    auto it = chunks_.find(fullPath);
+    if (it == chunks_.end()) return;
+    // Freeing a chunk halts any channel still playing it.
+    Mix_FreeChunk(it->second);
+    chunks_.erase(it);
+}
+
+int AudioSdlBackend::freeChannel() {
+    for (int c = 0; c < channels_; ++c)
+        if (g_channelOwner[c].load() == 0) return c;
+    if (channels_ >= kMaxChannels) return -1;
+    int first = channels_;
+    channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
+    return first < channels_ ? first : -1;
+}
+
+bool AudioSdlBackend::startEffect(unsigned id, const std::string& fullPath, bool loop, float volume) {
+    if (!loadEffect(fullPath)) return false;
+    int channel = freeChannel();
+    if (channel < 0) {
+        log("AudioEngine: no free channel for %s", fullPath.c_str());
+        return false;
+    }
+    g_channelOwner[channel] = id;
+    Mix_Volume(channel, toMixVolume(volume));
+    if (Mix_PlayChannel(channel, chunks_[fullPath], loop ? -1 : 0) < 0) {
+        g_channelOwner[channel] = 0;
+        log("AudioEngine: cannot play sound file %s (%s)", fullPath.c_str(), Mix_GetError());
+        return false;
+    }
+    if (Mix_Paused(channel)) Mix_Resume(channel);
+    channelOf_[id] = channel;
+    return true;
+}
+
+void AudioSdlBackend::stopEffect(unsigned id) {
+    auto it = channelOf_.find(id);
+    if (it == channelOf_.end()) return;
+    int channel = it->second;
+    channelOf_.erase(it);
+    // Halting calls channelFinished at once with this id; the engine has
+    // already let go of it, so that notice is ignored.
+    Mix_HaltChannel(channel);
+    g_channelOwner[channel] = 0;
+}
+
+void AudioSdlBackend::pauseEffect(unsigned id) {
+    if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Pause(it->second);
+}
+
+void AudioSdlBackend::resumeEffect(unsigned id) {
+    if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Resume(it->second);
+}
+
+void AudioSdlBackend::setEffectsVolume(float volume) { Mix_Volume(-1, toMixVolume(volume)); }
+
+bool AudioSdlBackend::loadMusic(const std::string& fullPath) {
+    if (music_ && musicPath_ == fullPath) return true;
+    if (music_) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+    music_ = Mix_LoadMUS(fullPath.c_str());
+    if (!music_) {
+        log("AudioEngine: cannot decode music file %s (%s)", fullPath.c_str(), Mix_GetError());
+        return false;
+    }
+    musicPath_ = fullPath;
+    return true;
+}
+
+bool AudioSdlBackend::startMusic(const std::string& fullPath, bool loop, float volume, unsigned serial) {
+    if (!loadMusic(fullPath)) return false;
+    // Halt before taking the new serial: the halt reports the old start.
+    Mix_HaltMusic();
+    g_musicSerial = serial;
+    Mix_VolumeMusic(toMixVolume(volume));
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
+        log("AudioEngine: cannot play music file %s (%s)", fullPath.c_str(), Mix_GetError());
+        return false;
+    }
+    return true;
+}
+
+void AudioSdlBackend::stopMusic(bool release) {
+    Mix_HaltMusic();
+    if (release && music_) {
+        Mix_FreeMusic(music_);
+        music_ = nullptr;
+        musicPath_.clear();
+    }
+}
+
+void AudioSdlBackend::pauseMusic() { Mix_PauseMusic(); }
+void AudioSdlBackend::resumeMusic() { Mix_ResumeMusic(); }
+void AudioSdlBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+
+}  // namespace eng
