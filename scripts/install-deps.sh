@@ -12,7 +12,7 @@ pkgs=(
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis.
-  pkgs+=(libcairo2-dev sox lame)
+  pkgs+=(python3-cairo python3-numpy sox lame fonts-play fonts-comfortaa fonts-wqy-microhei)
 fi
 missing=()
 for p in "${pkgs[@]}"; do
