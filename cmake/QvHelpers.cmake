@@ -25,6 +25,22 @@ function(qv_test name dir)
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-        PROPERTIES ENVIRONMENT "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;MESA_GLES_VERSION_OVERRIDE=2.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp"
         DISCOVERY_TIMEOUT 60)
+    qv_test_environment(${name})
+endfunction()
+
+# qv_test_environment(TARGET): the environment every discovered test of TARGET
+# runs in. gtest_discover_tests (CMake 3.25) splits a list given as a property
+# value, which kept only the first variable; so the list is set by a small
+# CTest script that runs after the discovered tests are known.
+function(qv_test_environment name)
+    set(env
+        "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources"
+        "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+        "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${script}"
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()
