@@ -37,6 +37,9 @@ function(qv_test_environment name)
     set(env
         "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources"
         "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+        # Whatever a test saves (progress, credentials, the desktop's game
+        # service) lands in the build tree, never in the user's own data.
+        "QUORVEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data"
         "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")

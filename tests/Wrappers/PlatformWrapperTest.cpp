@@ -3,9 +3,12 @@
 #include <climits>
 #include <cmath>
 
+#include "DesktopPlatformBackend.h"
 #include "PlatformWrapper.h"
+#include "TestSupport.h"
 #include "base/Log.h"
 #include "services/CredentialStore.h"
+#include "services/FileUtils.h"
 
 namespace {
 
@@ -220,4 +223,18 @@ TEST_F(PlatformWrapperTest, CredentialsAreStoredAndNeverLogged) {
 
     for (const auto& line : cap.lines())
         for (const char* secret : {"secret", "user-"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+TEST(PlatformWrapperDefault, DesktopKeepsScoresInTheDataFolder) {
+    qvtest::TempDir dir;
+    auto& files = eng::FileUtils::getInstance();
+    std::string previous = files.getWritablePath();
+    files.setWritablePath(dir.path());
+    PlatformWrapper::setBackend(nullptr);
+    PlatformWrapper::submitScore(4321, "LB_STAGE_2");
+    PlatformWrapper::flurry_logEvent("ShowMainMenu");
+    EXPECT_EQ(DesktopPlatformBackend(dir.path()).bestScore("LB_STAGE_2"), 4321);
+    EXPECT_TRUE(files.isFileExist(dir.file(DesktopPlatformBackend::kAnalyticsFile)));
+    PlatformWrapper::setBackend(nullptr);
+    files.setWritablePath(previous);
 }
