@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "RenderTestSupport.h"
+#include "TestSupport.h"
+#include "base/Log.h"
 #include "base/Ref.h"
 #include "base/RefPtr.h"
 #include "render/RenderTarget.h"
@@ -222,4 +224,24 @@ TEST(RenderGLContexts, TexturesAndTargetsOutliveTheirContextAndUploadIntoTheNext
         EXPECT_TRUE(near(img.pixelAt(2, 2), kRed));
         EXPECT_TRUE(near(renderer->readPixels(target.get(), true).pixelAt(1, 1), kGreen));
     }
+}
+
+TEST_F(RenderGL, ScreenshotIsAnOpaqueUprightPngOfTheScreen) {
+    renderer_->setClearColor({0, 0, 0, 0});
+    renderer_->beginFrame();
+    Quad top = quad({0, kH - 4, kW, 4}, kRed);
+    renderer_->drawQuads({nullptr, BlendFunc::disable()}, &top, 1, {});
+    renderer_->endFrame();
+    qvtest::TempDir dir;
+    ASSERT_TRUE(view_->saveScreenshot(dir.file("shot.png")));
+    Image shot;
+    ASSERT_TRUE(shot.initWithFile(dir.file("shot.png")));
+    EXPECT_EQ(shot.width(), kW);
+    EXPECT_EQ(shot.height(), kH);
+    EXPECT_TRUE(near(shot.pixelAt(5, 0), kRed));
+    EXPECT_TRUE(near(shot.pixelAt(5, kH - 1), kBlack));
+
+    LogCapture logs;
+    EXPECT_FALSE(view_->saveScreenshot(dir.file("no/such/folder/shot.png")));
+    EXPECT_EQ(logs.lines().size(), 1u);
 }
