@@ -1,6 +1,7 @@
 #include "render/GLRenderer.h"
 
 #include <cassert>
+#include <chrono>
 #include <cstddef>
 
 #include "base/Log.h"
@@ -103,6 +104,17 @@ void ortho(float w, float h, float out[16]) {
     out[13] = -1.0f;
     out[15] = 1.0f;
 }
+
+// Adds the time the enclosing scope spends in the driver to a counter.
+class DriverTimer {
+public:
+    explicit DriverTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
+    ~DriverTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+
+private:
+    double& total_;
+    std::chrono::steady_clock::time_point start_;
+};
 
 GLint glFilter(TextureFilter f) { return f == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
 }  // namespace
@@ -287,6 +299,7 @@ bool GLRenderer::prepareTarget(RenderTarget* target) {
 }
 
 void GLRenderer::bindTarget(const TargetState& t) {
+    DriverTimer timer(stats_.driverSeconds);
     float mvp[16];
     if (t.target) {
         prepareTarget(t.target);
@@ -374,7 +387,10 @@ void GLRenderer::flush() {
                            reinterpret_cast<const void*>(offsetof(Vertex, color)));
     gl.VertexAttribPointer(kUV, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                            reinterpret_cast<const void*>(offsetof(Vertex, uv)));
-    gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+    {
+        DriverTimer timer(stats_.driverSeconds);
+        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+    }
 
     ++stats_.drawCalls;
     stats_.vertices += static_cast<int>(v.size());
@@ -411,7 +427,10 @@ void GLRenderer::clear(const Color4F& color) {
     gl.StencilMask(0xFF);
     gl.ClearColor(color.r, color.g, color.b, color.a);
     gl.ClearStencil(0);
-    gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    {
+        DriverTimer timer(stats_.driverSeconds);
+        gl.Clear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
     applyStencil(t);
 }
 

@@ -90,6 +90,11 @@ struct RenderStats {
     int triangles = 0;
     int commands = 0;    // drawQuads/drawTriangles calls received
     int targetSwitches = 0;
+    // Time spent waiting inside the GL driver's draw, clear and framebuffer
+    // calls. A GPU driver returns from them at once; Mesa's software
+    // rasteriser does its vertex work and its render-target waits in them, so
+    // benchmarks subtract this to see the engine's own share of a frame.
+    double driverSeconds = 0;
 };
 
 class Renderer {
