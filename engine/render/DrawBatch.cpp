@@ -37,10 +37,14 @@ void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices
     material_ = normalized(material);
     auto base = static_cast<std::uint32_t>(vertices_.size());
     for (int i = 0; i < vertexCount; ++i) vertices_.push_back(moved(vertices[i], xf));
-    for (int i = 0; i < indexCount; ++i) {
-        assert(indices[i] < vertexCount);
-        indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
-    }
+    for (int i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+}
+
+bool DrawBatch::validTriangles(int vertexCount, const std::uint16_t* indices, int indexCount) {
+    bool ok = vertexCount > 0 && vertexCount <= kMaxVertices && indices && indexCount % 3 == 0;
+    for (int i = 0; ok && i < indexCount; ++i) ok = indices[i] < vertexCount;
+    assert(ok && "triangles with an index outside their vertices, or too many vertices");
+    return ok;
 }
 
 Rect DrawBatch::bounds() const {

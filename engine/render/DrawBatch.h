@@ -32,12 +32,18 @@ public:
             done += n;
         }
     }
+    // An index outside `vertices` or more vertices than a batch holds is a
+    // programmer's mistake: it asserts, and a release build drops the draw
+    // rather than let the GPU read past the buffer. Returns whether it was added.
     template <class Flush>
-    void addTriangles(const Material& material, const Vertex* vertices, int vertexCount, const std::uint16_t* indices,
+    bool addTriangles(const Material& material, const Vertex* vertices, int vertexCount, const std::uint16_t* indices,
                       int indexCount, const AffineTransform& xf, Flush&& flush) {
+        if (!validTriangles(vertexCount, indices, indexCount)) return false;
         if (!accepts(material, vertexCount)) flush();
         appendTriangles(material, vertices, vertexCount, indices, indexCount, xf);
+        return true;
     }
+    static bool validTriangles(int vertexCount, const std::uint16_t* indices, int indexCount);
     // A colour-only draw ignores its texture, and a draw without a texture is
     // colour-only, so equal-looking draws batch together.
     static Material normalized(Material m) {

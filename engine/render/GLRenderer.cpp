@@ -236,9 +236,8 @@ void GLRenderer::drawQuads(const Material& material, const Quad* quads, int coun
 void GLRenderer::drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
                                const std::uint16_t* indices, int indexCount, const AffineTransform& xf) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    assert(vertexCount <= DrawBatch::kMaxVertices);
-    ++stats_.commands;
-    batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf, [this] { flush(); });
+    if (batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf, [this] { flush(); }))
+        ++stats_.commands;
 }
 
 void GLRenderer::setBlend(BlendFunc blend) {

@@ -13,8 +13,9 @@
 namespace eng {
 
 namespace {
-// Pictures beyond this side are certainly a corrupt header, not an asset.
-constexpr png_uint_32 kMaxSide = 16384;
+// No texture can be larger; a header that claims more is corrupt or hostile,
+// and must not make us allocate gigabytes.
+constexpr png_uint_32 kMaxSide = 8192;
 }  // namespace
 
 Image::Image(int width, int height)

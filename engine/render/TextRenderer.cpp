@@ -237,9 +237,15 @@ bool TextRenderer::layout(const std::string& utf8, const TextDefinition& def, La
     }
     int textWidth = 0;
     for (const auto& line : out.lines) textWidth = std::max(textWidth, line.width);
-    out.width = def.dimensions.width > 0 ? static_cast<int>(std::ceil(def.dimensions.width)) : textWidth;
-    out.height = def.dimensions.height > 0 ? static_cast<int>(std::ceil(def.dimensions.height))
-                                           : out.lineHeight * static_cast<int>(out.lines.size());
+    double w = def.dimensions.width > 0 ? std::ceil(def.dimensions.width) : textWidth;
+    double h = def.dimensions.height > 0 ? std::ceil(def.dimensions.height)
+                                         : static_cast<double>(out.lineHeight) * static_cast<double>(out.lines.size());
+    // Beyond this a label could not become a texture anyway: it is cut.
+    constexpr double kMaxSide = 4096;
+    if (w > kMaxSide || h > kMaxSide)
+        log("TextRenderer: text of %.0fx%.0f pixels cut to %.0f at most", w, h, kMaxSide);
+    out.width = static_cast<int>(std::min(w, kMaxSide));
+    out.height = static_cast<int>(std::min(h, kMaxSide));
     return true;
 }
 

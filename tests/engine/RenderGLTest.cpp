@@ -245,3 +245,18 @@ TEST_F(RenderGL, ScreenshotIsAnOpaqueUprightPngOfTheScreen) {
     EXPECT_FALSE(view_->saveScreenshot(dir.file("no/such/folder/shot.png")));
     EXPECT_EQ(logs.lines().size(), 1u);
 }
+
+TEST_F(RenderGL, ASecondContextOrABadSizeIsRefusedWithOneLine) {
+    GLView::Options o;
+    o.offscreen = true;
+    for (int w : {16, 0}) {
+        o.width = o.height = w;
+        LogCapture logs;
+        EXPECT_EQ(GLView::create(o), nullptr);
+        EXPECT_EQ(logs.lines().size(), 1u);
+    }
+    // The live context is untouched.
+    Quad q = quad({0, 0, 4, 4}, kRed);
+    renderer_->drawQuads({nullptr}, &q, 1, {});
+    EXPECT_TRUE(near(at(screen(), 1, 1), kRed));
+}
