@@ -8,7 +8,7 @@ pkgs=(
   libegl-dev libgles-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
-  fonts-dejavu-core python3 xvfb xauth
+  fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis.
