@@ -26,14 +26,24 @@ function(qv_test name dir)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
         DISCOVERY_TIMEOUT 60)
-    # The environment goes on through a second include file: handed to
-    # gtest_discover_tests as PROPERTIES, the list is split and every
-    # variable but the first is lost (CMake 3.25).
-    set(env "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources;QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data;SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;MESA_GLES_VERSION_OVERRIDE=2.0;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
-    set(env_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_env.cmake")
-    file(WRITE "${env_file}"
-        "if(${name}_TESTS)\n"
-        "  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\n"
-        "endif()\n")
-    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${env_file}")
+    qv_test_environment(${name})
+endfunction()
+
+# qv_test_environment(TARGET): the environment every discovered test of TARGET
+# runs in. gtest_discover_tests (CMake 3.25) splits a list given as a property
+# value, which kept only the first variable; so the list is set by a small
+# CTest script that runs after the discovered tests are known.
+function(qv_test_environment name)
+    set(env
+        "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources"
+        "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+        # Whatever a test saves (progress, credentials, the desktop's game
+        # service) lands in the build tree, never in the user's own data.
+        "QUORVEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data"
+        "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
+        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
+    file(WRITE "${script}"
+        "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
 endfunction()

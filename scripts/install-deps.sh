@@ -8,11 +8,11 @@ pkgs=(
   libegl-dev libgles-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
-  fonts-dejavu-core python3 xvfb xauth
+  fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis.
-  pkgs+=(libcairo2-dev sox lame)
+  pkgs+=(python3-cairo python3-numpy sox lame fonts-play fonts-comfortaa fonts-wqy-microhei)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -9,9 +9,11 @@
 
 #include "ElementData.h"
 #include "QvConstants.h"
+#include "PlatformWrapper.h"
 #include "QvJSONFileHelper.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "services/NotificationCenter.h"
 #include "services/UserDefault.h"
 #include "zelString.h"
 
@@ -23,6 +25,7 @@ constexpr const char* kMaxLevelKey = "max_level";
 constexpr const char* kRecordKey = "record_%1";
 constexpr const char* kMiniKey = "mini_%1";
 constexpr const char* kFirstStartKey = "IS_FIRST_START";
+constexpr const char* kSocialPost = "SOCIAL_POST";
 
 constexpr int kShapeCount = 6;
 constexpr float kLevelStartProgress = 0.5f;
@@ -93,7 +96,10 @@ QvLevelManager::QvLevelManager() {
     generateLevelSequence();
 }
 
-QvLevelManager::~QvLevelManager() = default;
+QvLevelManager::~QvLevelManager() {
+    // A post still under way must not call back into a dead manager.
+    PlatformWrapper::removeRequestWithTarget(this);
+}
 
 void QvLevelManager::readMiniRecords() {
     for (int mode = MODE_WHITE; mode <= MODE_CASUAL_STEP; ++mode)
@@ -420,3 +426,16 @@ int QvLevelManager::getMiniRecord(GameMode mode) const {
     if (index < 0 || index >= miniRecords.count()) return 0;
     return miniRecords[static_cast<std::size_t>(index)];
 }
+
+// A post went out: count it, and let the finish screen thank the player.
+namespace {
+void published(const char* event) {
+    PlatformWrapper::flurry_logEvent(event, nullptr, false);
+    eng::NotificationCenter::getInstance().postNotification(kSocialPost);
+}
+}  // namespace
+
+void QvLevelManager::receivePublishVK(eng::Node*, void*) { published("PublishVkontakte"); }
+void QvLevelManager::receivePublishFB(eng::Node*, void*) { published("PublishFacebook"); }
+void QvLevelManager::receivePublishGP(eng::Node*, void*) { published("PublishGoogle+"); }
+void QvLevelManager::receivePublishTW(eng::Node*, void*) { published("PublishTwitter"); }

@@ -13,12 +13,14 @@
 #include <vector>
 
 #include "OwnedLevel.h"
+#include "PlatformWrapper.h"
 #include "QvConstants.h"
 #include "QvLevelManager.h"
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "services/FileUtils.h"
+#include "services/NotificationCenter.h"
 #include "services/UserDefault.h"
 
 extern char** environ;
@@ -100,7 +102,7 @@ protected:
         eng::seedRandom48(1234);
     }
     void TearDown() override {
-        delete manager_;
+        if (manager_) manager_->release();
         UserDefault::purgeSharedUserDefault();
         UserDefault::setFilePath("");
         auto& files = eng::FileUtils::getInstance();
@@ -116,7 +118,7 @@ protected:
         return *manager_;
     }
     QvLevelManager& restartedManager() {
-        delete manager_;
+        if (manager_) manager_->release();
         manager_ = nullptr;
         UserDefault::purgeSharedUserDefault();
         return manager();
@@ -606,6 +608,70 @@ TEST_F(QvLevelManagerTest, RandomFieldDrawsAmongTheKindsInPlay) {
         EXPECT_EQ(shapes, c.shapes);
         qvtest::releaseMap(map);
     }
+}
+
+// Only the analytics events matter here.
+class EventBackend : public PlatformBackend {
+public:
+    explicit EventBackend(std::vector<std::string>* events) : events_(events) {}
+    void logEvent(const std::string& name, const EventParameter* p, bool timed) override {
+        events_->push_back(name + (p ? " " + p->key : "") + (timed ? " timed" : ""));
+    }
+    void endTimedEvent(const std::string&, const EventParameter*) override {}
+    void submitAchievement(int, const std::string&) override {}
+    void submitScore(int, const std::string&) override {}
+    void showLeaderboard(const std::string&) override {}
+    void showAchievements() override {}
+    bool isLoggedIn(SocialNetwork, bool) override { return true; }
+    void postToTwitter(const std::string&) override {}
+    void shareOnGPlus(const std::string&) override {}
+    void showRateAlert() override {}
+    void showReviewView() override {}
+    void openURL(const std::string&) override {}
+    bool isNight() override { return false; }
+    int getCurrentDay() override { return 1; }
+
+private:
+    std::vector<std::string>* events_;
+};
+
+struct PostWatcher : eng::Ref {
+    int posts = 0;
+    void onPost(eng::Ref*) { ++posts; }
+};
+
+TEST_F(QvLevelManagerTest, AFinishedPostIsCountedAndAnnounced) {
+    std::vector<std::string> events;
+    PlatformWrapper::setBackend(std::make_unique<EventBackend>(&events));
+    auto* watcher = new PostWatcher();
+    auto& centre = eng::NotificationCenter::getInstance();
+    centre.addObserver(watcher, eng::callfuncO_selector(&PostWatcher::onPost), "SOCIAL_POST");
+    QvLevelManager& levels = manager();
+    auto receiver = [](void (QvLevelManager::*m)(eng::Node*, void*)) {
+        return eng::callfuncND_selector(m);
+    };
+
+    // Twitter and Google+ answer through the bridge's receivers, as in the game;
+    // the Facebook and VKontakte answers come from the HTTP requests.
+    PlatformWrapper::postToTwitter("text", "", &levels, receiver(&QvLevelManager::receivePublishTW));
+    PlatformWrapper::postToGooglePlus("text", &levels, receiver(&QvLevelManager::receivePublishGP));
+    PlatformWrapper::googlePlusDidPost();
+    levels.receivePublishFB(nullptr, nullptr);
+    levels.receivePublishVK(nullptr, nullptr);
+
+    EXPECT_EQ(events, (std::vector<std::string>{"PublishTwitter", "PublishGoogle+",
+                                                "PublishFacebook", "PublishVkontakte"}));
+    EXPECT_EQ(watcher->posts, 4);
+
+    // A manager that goes leaves no receiver behind.
+    if (manager_) manager_->release();
+    manager_ = nullptr;
+    PlatformWrapper::googlePlusDidPost();
+    EXPECT_EQ(watcher->posts, 4);
+
+    centre.removeAllObservers(watcher);
+    watcher->release();
+    PlatformWrapper::setBackend(nullptr);
 }
 
 }  // namespace

@@ -1,0 +1,135 @@
+#include "render/GLView.h"
+
+#include <SDL.h>
+
+#include <cstring>
+
+#include "base/Log.h"
+#include "render/GLDevice.h"
+
+namespace eng {
+
+namespace {
+void* loadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+
+// Brings up SDL's video, on the offscreen driver when asked and nothing else
+// runs yet. Returns false (logged) on failure.
+bool initVideo(bool offscreen) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (offscreen) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+    int rc = SDL_InitSubSystem(SDL_INIT_VIDEO);
+    if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (rc != 0) {
+        log("GLView: cannot start SDL video: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<GLView> GLView::create(const Options& options) {
+    if (options.width <= 0 || options.height <= 0 || options.scale <= 0) {
+        log("GLView: bad screen size %dx%d (scale %g)", options.width, options.height, options.scale);
+        return nullptr;
+    }
+    if (gldevice::liveGeneration() != 0) {
+        log("GLView: a GL context already exists");
+        return nullptr;
+    }
+    if (!initVideo(options.offscreen)) return nullptr;
+
+    std::unique_ptr<GLView> view(new GLView());
+    view->options_ = options;
+    if (options.offscreen) view->options_.scale = 1.0f;
+
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    // Blends that read the destination's alpha and stencil clipping need both.
+    SDL_GL_SetAttribute(SDL_GL_ALPHA_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+
+    int winW = static_cast<int>(options.width * view->options_.scale + 0.5f);
+    int winH = static_cast<int>(options.height * view->options_.scale + 0.5f);
+    Uint32 flags = SDL_WINDOW_OPENGL | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
+                                     winH, flags);
+    if (!view->window_) {
+        log("GLView: cannot create a %dx%d window: %s", winW, winH, SDL_GetError());
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    view->context_ = SDL_GL_CreateContext(view->window_);
+    if (!view->context_) {
+        log("GLView: cannot create an OpenGL ES 2.0 context: %s", SDL_GetError());
+        SDL_DestroyWindow(view->window_);
+        view->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    SDL_GL_MakeCurrent(view->window_, view->context_);
+    if (!gldevice::contextCreated(&loadProc)) {
+        SDL_GL_DeleteContext(view->context_);
+        view->context_ = nullptr;
+        SDL_DestroyWindow(view->window_);
+        view->window_ = nullptr;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return nullptr;
+    }
+    if (!options.offscreen) SDL_GL_SetSwapInterval(1);
+    SDL_GL_GetDrawableSize(view->window_, &view->drawableW_, &view->drawableH_);
+    if (view->drawableW_ <= 0 || view->drawableH_ <= 0) {
+        view->drawableW_ = winW;
+        view->drawableH_ = winH;
+    }
+    const auto* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
+    view->version_ = version ? version : "";
+    return view;
+}
+
+GLView::~GLView() {
+    if (context_) {
+        gldevice::contextLost();
+        SDL_GL_MakeCurrent(window_, nullptr);
+        SDL_GL_DeleteContext(context_);
+    }
+    if (window_) {
+        SDL_DestroyWindow(window_);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+}
+
+Vec2 GLView::windowToDesign(float x, float y) const {
+    float s = options_.scale;
+    return {x / s, static_cast<float>(options_.height) - y / s};
+}
+
+void GLView::swapBuffers() {
+    if (window_) SDL_GL_SwapWindow(window_);
+}
+
+Image GLView::readPixels() const {
+    Image image(drawableW_, drawableH_);
+    if (!context_ || image.empty()) return image;
+    gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, drawableW_, drawableH_, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    image.flipVertically();
+    image.setPremultipliedAlpha(true);
+    return image;
+}
+
+bool GLView::saveScreenshot(const std::string& path) const {
+    Image image = readPixels();
+    // A screenshot is for people: whatever alpha the frame left, it is opaque.
+    for (std::size_t i = 3; i < image.dataLength(); i += 4) image.data()[i] = 255;
+    return image.saveToFile(path);
+}
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+// The OpenGL ES 2.0 context the GL renderer draws with, on a real SDL window or
+// off-screen (SDL's "offscreen" video driver, no display needed). One view at a
+// time: the engine has one screen.
+//
+// The design size is the screen in design units (one unit is one pixel); a
+// window may show it scaled down (a 1080×1920 design in a 540×960 window), in
+// which case the renderer draws at the window's pixel size with the design
+// size as its projection.
+#include <memory>
+#include <string>
+
+#include "base/Geometry.h"
+#include "render/Image.h"
+
+struct SDL_Window;
+
+namespace eng {
+
+class GLView {
+public:
+    struct Options {
+        int width = 720;     // design size in pixels
+        int height = 1280;
+        float scale = 1.0f;  // window size = design size × scale (a real window only)
+        std::string title = "Quorvel";
+        bool offscreen = false;
+    };
+
+    // Null (one log line naming what failed) when no context can be made; the
+    // caller can then go on with the null renderer.
+    static std::unique_ptr<GLView> create(const Options& options);
+    ~GLView();
+    GLView(const GLView&) = delete;
+    GLView& operator=(const GLView&) = delete;
+
+    Size getDesignSize() const { return {static_cast<float>(options_.width), static_cast<float>(options_.height)}; }
+    // The framebuffer's size in real pixels (the design size × scale).
+    int drawableWidth() const { return drawableW_; }
+    int drawableHeight() const { return drawableH_; }
+    bool isOffscreen() const { return options_.offscreen; }
+    // "OpenGL ES 2.0 Mesa ..." as the driver reports it.
+    const std::string& glVersion() const { return version_; }
+    SDL_Window* window() const { return window_; }
+
+    // Window coordinates (top-left origin, window pixels) to design units
+    // (lower-left origin), for mouse input.
+    Vec2 windowToDesign(float x, float y) const;
+
+    void swapBuffers();
+    // The screen's pixels, upright. Read before swapBuffers: after a swap the
+    // back buffer holds nothing defined.
+    Image readPixels() const;
+    // Saves the screen as an opaque PNG; false (one log line) on failure.
+    bool saveScreenshot(const std::string& path) const;
+
+private:
+    GLView() = default;
+    Options options_;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    int drawableW_ = 0;
+    int drawableH_ = 0;
+    std::string version_;
+};
+
+}  // namespace eng

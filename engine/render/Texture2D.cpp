@@ -1,0 +1,96 @@
+#include "render/Texture2D.h"
+
+#include "base/Log.h"
+#include "render/GLDevice.h"
+#include "render/Image.h"
+
+namespace eng {
+
+namespace {
+constexpr int kMaxTextureSide = 8192;
+bool isPot(int v) { return v > 0 && (v & (v - 1)) == 0; }
+}  // namespace
+
+Texture2D::~Texture2D() {
+    gldevice::deleteTexture(gpu_.name, gpu_.generation);
+}
+
+Texture2D* Texture2D::createWithImage(const Image& image) {
+    auto* t = new Texture2D();
+    if (!t->initWithImage(image)) {
+        t->release();
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+Texture2D* Texture2D::createWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied) {
+    auto* t = new Texture2D();
+    if (!t->initWithRawData(rgba, width, height, premultiplied)) {
+        t->release();
+        return nullptr;
+    }
+    t->autorelease();
+    return t;
+}
+
+bool Texture2D::initWithImage(const Image& image) {
+    if (image.empty()) {
+        log("Texture2D: cannot make a texture from an empty image");
+        return false;
+    }
+    return initWithRawData(image.data(), image.width(), image.height(), image.hasPremultipliedAlpha());
+}
+
+bool Texture2D::initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied) {
+    if (!rgba || width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        log("Texture2D: raw pixels of %dx%d refused", width, height);
+        return false;
+    }
+    std::vector<std::uint8_t> px(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    return setPixels(std::move(px), width, height, premultiplied);
+}
+
+bool Texture2D::initAsRenderTarget(int width, int height) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
+        log("Texture2D: render target of %dx%d refused", width, height);
+        return false;
+    }
+    renderTarget_ = true;
+    // Whatever is drawn into a target is premultiplied by the usual blends.
+    return setPixels({}, width, height, true);
+}
+
+bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int height, bool premultiplied) {
+    pixels_ = std::move(pixels);
+    width_ = width;
+    height_ = height;
+    premultiplied_ = premultiplied;
+    // A re-initialised texture uploads afresh into a new name.
+    gldevice::deleteTexture(gpu_.name, gpu_.generation);
+    gpu_ = GpuState();
+    return true;
+}
+
+void Texture2D::setTexParameters(const TexParams& params) {
+    if (params == params_) return;
+    params_ = params;
+    gpu_.paramsDirty = true;
+}
+
+void Texture2D::setAliasTexParameters() {
+    TexParams p = params_;
+    p.minFilter = p.magFilter = TextureFilter::Nearest;
+    setTexParameters(p);
+}
+
+void Texture2D::setAntiAliasTexParameters() {
+    TexParams p = params_;
+    p.minFilter = p.magFilter = TextureFilter::Linear;
+    setTexParameters(p);
+}
+
+bool Texture2D::isPowerOfTwo() const { return isPot(width_) && isPot(height_); }
+
+}  // namespace eng

@@ -1,0 +1,84 @@
+#pragma once
+// A picture the renderer can draw from. The pixels stay in memory beside the
+// GPU copy so the texture can be uploaded again into a new GL context (a
+// phone drops the context when the game goes to the background, and tests
+// create several in one run). Without a GL context the texture still knows
+// its size and parameters, which is all the null renderer needs.
+#include <cstdint>
+#include <vector>
+
+#include "base/Geometry.h"
+#include "base/Ref.h"
+
+namespace eng {
+
+class Image;
+
+enum class TextureFilter : std::uint8_t { Linear, Nearest };
+enum class TextureWrap : std::uint8_t { Clamp, Repeat };
+
+struct TexParams {
+    TextureFilter minFilter = TextureFilter::Linear;
+    TextureFilter magFilter = TextureFilter::Linear;
+    TextureWrap wrapS = TextureWrap::Clamp;
+    TextureWrap wrapT = TextureWrap::Clamp;
+    constexpr bool operator==(const TexParams&) const = default;
+};
+
+class Texture2D : public Ref {
+public:
+    Texture2D() = default;
+    ~Texture2D() override;
+
+    // Autoreleased; null (with one log line) when the source is unusable.
+    static Texture2D* createWithImage(const Image& image);
+    static Texture2D* createWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
+
+    // Builds the texture from a decoded picture; a texture kind that derives
+    // its pixels from the picture (a colour shift, say) overrides this.
+    virtual bool initWithImage(const Image& image);
+    bool initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
+    // An empty texture that a render target draws into.
+    bool initAsRenderTarget(int width, int height);
+
+    int pixelsWide() const { return width_; }
+    int pixelsHigh() const { return height_; }
+    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    bool isRenderTarget() const { return renderTarget_; }
+    // RGBA8 rows top first; empty for a render target.
+    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+
+    void setTexParameters(const TexParams& params);
+    const TexParams& getTexParameters() const { return params_; }
+    void setAliasTexParameters();      // nearest filtering
+    void setAntiAliasTexParameters();  // linear filtering
+
+    // OpenGL ES 2 repeats only power-of-two textures; other sizes are repeated
+    // by the shader instead, per axis.
+    bool isPowerOfTwo() const;
+    bool needsShaderRepeatS() const { return params_.wrapS == TextureWrap::Repeat && !isPowerOfTwo(); }
+    bool needsShaderRepeatT() const { return params_.wrapT == TextureWrap::Repeat && !isPowerOfTwo(); }
+
+    // The GPU side, managed by GLRenderer: the texture name and the context it
+    // belongs to (0: not uploaded yet or made for a context that has gone).
+    struct GpuState {
+        unsigned name = 0;
+        unsigned generation = 0;
+        bool paramsDirty = true;
+    };
+    GpuState& gpu() const { return gpu_; }
+
+private:
+    bool setPixels(std::vector<std::uint8_t> pixels, int width, int height, bool premultiplied);
+
+    int width_ = 0;
+    int height_ = 0;
+    bool premultiplied_ = false;
+    bool renderTarget_ = false;
+    TexParams params_;
+    std::vector<std::uint8_t> pixels_;
+    mutable GpuState gpu_;
+};
+
+}  // namespace eng

@@ -1,0 +1,93 @@
+#include "DesktopOptions.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool parseLong(const char* text, long& out) {
+    if (!text || !*text) return false;
+    char* end = nullptr;
+    long v = std::strtol(text, &end, 10);
+    if (*end) return false;
+    out = v;
+    return true;
+}
+
+bool parseSize(const char* text, int& w, int& h) {
+    if (!text) return false;
+    int a = 0, b = 0;
+    char x = 0, extra = 0;
+    if (std::sscanf(text, "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
+    w = a;
+    h = b;
+    return true;
+}
+
+}  // namespace
+
+const char* desktopUsage() {
+    return "usage: quorvel [options]\n"
+           "  --help               this text\n"
+           "  --headless           run without a window (no display needed), silent\n"
+           "  --frames N           stop after N frames\n"
+           "  --size WxH           design resolution in pixels (default 720x1280)\n"
+           "  --scale S            show the window at S times the design size\n"
+           "  --screenshot FILE    save a PNG of the last frame\n"
+           "  --lang CODE          language: en, ru, ko, ja (default: the locale)\n"
+           "  --data-dir DIR       where progress is saved (default: $XDG_DATA_HOME/quorvel)\n"
+           "  --resources DIR      where the game's assets are\n"
+           "  --seed N             fixed random seed, for repeatable games\n";
+}
+
+DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
+    DesktopOptions o;
+    for (int i = 1; i < argc && o.error.empty(); ++i) {
+        std::string_view a = argv[i];
+        const char* next = i + 1 < argc ? argv[i + 1] : nullptr;
+        auto needValue = [&]() -> const char* {
+            if (!next) {
+                o.error = std::string(a) + " needs a value";
+                return nullptr;
+            }
+            ++i;
+            return next;
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--frames") {
+            const char* v = needValue();
+            if (v && (!parseLong(v, o.frames) || o.frames < 0)) o.error = "--frames takes a count";
+        } else if (a == "--size") {
+            const char* v = needValue();
+            if (v && !parseSize(v, o.width, o.height)) o.error = "--size takes WxH, e.g. 720x1280";
+        } else if (a == "--scale") {
+            const char* v = needValue();
+            if (v) {
+                o.scale = std::strtof(v, nullptr);
+                if (!(o.scale > 0.05f && o.scale <= 4)) o.error = "--scale takes a factor such as 0.5";
+            }
+        } else if (a == "--screenshot") {
+            if (const char* v = needValue()) o.screenshot = v;
+        } else if (a == "--lang") {
+            if (const char* v = needValue()) o.lang = v;
+        } else if (a == "--data-dir") {
+            if (const char* v = needValue()) o.dataDir = v;
+        } else if (a == "--resources") {
+            if (const char* v = needValue()) o.resources = v;
+        } else if (a == "--seed") {
+            long s = 0;
+            const char* v = needValue();
+            if (v && !parseLong(v, s)) o.error = "--seed takes a number";
+            o.seed = s;
+        } else {
+            o.error = "unknown option " + std::string(a);
+        }
+    }
+    return o;
+}

@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "base/Log.h"
+#include "services/CredentialStore.h"
+#include "services/FileUtils.h"
+
+using namespace eng;
+
+namespace {
+
+const char* kSecret = "EAAB-secret-token-7f3a";
+
+unsigned modeOf(const std::string& path) {
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st.st_mode & 0777;
+}
+
+void expectNoLineHolds(const LogCapture& cap, const std::string& secret) {
+    for (const auto& line : cap.lines()) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+}
+
+// umask 0 for the test's length: the file must be private because it is
+// created so, not because the process happens to mask group and other bits.
+struct OpenUmask {
+    OpenUmask() : old(::umask(0)) {}
+    ~OpenUmask() { ::umask(old); }
+    mode_t old;
+};
+
+}  // namespace
+
+TEST(CredentialStore, FileIsPrivateAndSurvivesRestart) {
+    qvtest::TempDir dir;
+    OpenUmask open;
+    LogCapture cap;
+    std::string path = dir.file("credentials.json");
+    {
+        FileCredentialBackend store(path);
+        EXPECT_FALSE(store.get("FB_TOKEN_ACCESS"));
+        EXPECT_TRUE(store.set("FB_TOKEN_ACCESS", kSecret));
+        EXPECT_TRUE(store.set("VK_USER_ID", "12345"));
+        EXPECT_TRUE(store.set("VK_USER_ID", "777"));
+        EXPECT_EQ(modeOf(path), 0600u);
+    }
+    {
+        FileCredentialBackend again(path);
+        EXPECT_EQ(again.get("FB_TOKEN_ACCESS"), kSecret);
+        EXPECT_EQ(again.get("VK_USER_ID"), "777");
+        EXPECT_TRUE(again.remove("VK_USER_ID"));
+    }
+    FileCredentialBackend third(path);
+    EXPECT_FALSE(third.get("VK_USER_ID"));
+    EXPECT_EQ(third.get("FB_TOKEN_ACCESS"), kSecret);
+    EXPECT_EQ(modeOf(path), 0600u);
+
+    // Only the file itself is left: no temp copies lying about with a token in them.
+    std::vector<std::string> files;
+    for (auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().string());
+    EXPECT_EQ(files, std::vector<std::string>{path});
+    EXPECT_TRUE(cap.lines().empty());
+}
+
+TEST(CredentialStore, BadFilesAreReportedWithoutTheirContents) {
+    qvtest::TempDir dir;
+    OpenUmask open;
+    struct Case {
+        const char* what;
+        std::string contents;
+    } cases[] = {
+        {"broken JSON", std::string("{\"FB_TOKEN_ACCESS\": \"") + kSecret},
+        {"not an object", std::string("[\"") + kSecret + "\"]"},
+        {"non-string value", std::string("{\"A\": \"") + kSecret + "\", \"B\": 5}"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string path = dir.file("bad.json");
+        qvtest::writeFile(path, c.contents);
+        LogCapture cap;
+        FileCredentialBackend store(path);
+        EXPECT_FALSE(store.get("FB_TOKEN_ACCESS"));
+        EXPECT_FALSE(store.get("A"));
+        ASSERT_EQ(cap.lines().size(), 1u);
+        EXPECT_NE(cap.lines()[0].find(path), std::string::npos);
+        expectNoLineHolds(cap, kSecret);
+        // The store goes on working and replaces the broken file.
+        EXPECT_TRUE(store.set("TW_USER_ID", "42"));
+        EXPECT_EQ(FileCredentialBackend(path).get("TW_USER_ID"), "42");
+    }
+}
+
+TEST(CredentialStore, ReadableByOthersIsRewrittenPrivate) {
+    qvtest::TempDir dir;
+    OpenUmask open;
+    std::string path = dir.file("credentials.json");
+    qvtest::writeFile(path, std::string("{\"TW_TOKEN_ACCESS\": \"") + kSecret + "\"}");
+    ::chmod(path.c_str(), 0644);
+    LogCapture cap;
+    FileCredentialBackend store(path);
+    EXPECT_EQ(store.get("TW_TOKEN_ACCESS"), kSecret);
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(FileCredentialBackend(path).get("TW_TOKEN_ACCESS"), kSecret);
+    EXPECT_EQ(cap.lines().size(), 1u);
+    expectNoLineHolds(cap, kSecret);
+}
+
+TEST(CredentialStore, FailedWriteKeepsWhatWasStored) {
+    qvtest::TempDir dir;
+    std::string path = dir.file("gone/credentials.json");  // its folder does not exist
+    LogCapture cap;
+    FileCredentialBackend store(path);
+    EXPECT_FALSE(store.set("FB_TOKEN_ACCESS", kSecret));
+    EXPECT_FALSE(store.get("FB_TOKEN_ACCESS"));  // memory does not claim what the disk lacks
+    EXPECT_TRUE(cap.contains("gone/credentials.json"));
+    expectNoLineHolds(cap, kSecret);
+}
+
+TEST(CredentialStore, InstanceUsesTheChosenBackend) {
+    qvtest::TempDir dir;
+    auto& store = CredentialStore::getInstance();
+    store.useFileBackend(dir.file("c.json"));
+    EXPECT_TRUE(store.set("VK_TOKEN_ACCESS", kSecret));
+    EXPECT_EQ(FileCredentialBackend(dir.file("c.json")).get("VK_TOKEN_ACCESS"), kSecret);
+
+    store.useMemoryBackend();
+    EXPECT_FALSE(store.get("VK_TOKEN_ACCESS"));
+    EXPECT_TRUE(store.set("VK_TOKEN_ACCESS", "mem"));
+    EXPECT_EQ(store.get("VK_TOKEN_ACCESS"), "mem");
+    EXPECT_TRUE(store.remove("VK_TOKEN_ACCESS"));
+    EXPECT_FALSE(store.get("VK_TOKEN_ACCESS"));
+}

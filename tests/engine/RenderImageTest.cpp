@@ -1,0 +1,68 @@
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "base/Log.h"
+#include "render/Image.h"
+#include "services/FileUtils.h"
+
+using namespace eng;
+
+namespace {
+Image sample() {
+    Image img(3, 2);
+    img.setPixel(0, 0, {255, 0, 0, 255});
+    img.setPixel(1, 0, {10, 20, 30, 128});
+    img.setPixel(2, 1, {0, 0, 255, 0});
+    return img;
+}
+}  // namespace
+
+TEST(RenderImage, PngRoundTripKeepsEveryPixel) {
+    Image img = sample();
+    qvtest::TempDir dir;
+    ASSERT_TRUE(img.saveToFile(dir.file("a.png")));
+    Image back;
+    ASSERT_TRUE(back.initWithFile(dir.file("a.png")));
+    ASSERT_EQ(back.width(), 3);
+    ASSERT_EQ(back.height(), 2);
+    EXPECT_FALSE(back.hasPremultipliedAlpha());
+    EXPECT_TRUE(std::equal(img.data(), img.data() + img.dataLength(), back.data()));
+}
+
+TEST(RenderImage, BrokenOrMissingPngLogsOneLineAndYieldsNothing) {
+    qvtest::TempDir dir;
+    std::string png = sample().encodePng();
+    struct Case {
+        const char* what;
+        std::string bytes;
+    } cases[] = {{"not a PNG", "hello, this is text"},
+                 {"cut short", png.substr(0, png.size() / 2)},
+                 {"empty", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        qvtest::writeFile(dir.file("bad.png"), c.bytes);
+        LogCapture logs;
+        Image img;
+        EXPECT_FALSE(img.initWithFile(dir.file("bad.png")));
+        EXPECT_TRUE(img.empty());
+        EXPECT_EQ(logs.lines().size(), 1u);
+        EXPECT_TRUE(logs.contains("bad.png"));
+    }
+    LogCapture logs;
+    Image img;
+    EXPECT_FALSE(img.initWithFile("no/such/picture.png"));
+    ASSERT_EQ(logs.lines().size(), 1u);
+    EXPECT_TRUE(logs.contains("no/such/picture.png"));
+}
+
+TEST(RenderImage, PremultiplyOnceAndFlip) {
+    Image img = sample();
+    img.premultiplyAlpha();
+    img.premultiplyAlpha();  // a second call must not darken again
+    EXPECT_EQ(img.pixelAt(1, 0), Color4B(5, 10, 15, 128));
+    EXPECT_EQ(img.pixelAt(2, 1), Color4B(0, 0, 0, 0));
+    EXPECT_EQ(img.pixelAt(0, 0), Color4B(255, 0, 0, 255));
+    img.flipVertically();
+    EXPECT_EQ(img.pixelAt(0, 1), Color4B(255, 0, 0, 255));
+    EXPECT_EQ(img.pixelAt(0, 0), Color4B(0, 0, 0, 0));
+}

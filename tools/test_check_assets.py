@@ -1,0 +1,87 @@
+#!/usr/bin/python3
+"""Proves the asset check catches the faults it exists for: a copy of the
+resources is broken in one way at a time and the check must name the fault."""
+import importlib.util
+import os
+import shutil
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+spec = importlib.util.spec_from_file_location("check_assets", os.path.join(HERE, "check-assets.py"))
+ca = importlib.util.module_from_spec(spec)
+spec.loader.exec_module(ca)
+NAMES = os.path.join(HERE, "asset-names.json")
+RES = os.path.join(HERE, "..", "Resources")
+
+
+class BrokenCopy(unittest.TestCase):
+    def setUp(self):
+        self.tmp = tempfile.mkdtemp()
+        self.res = os.path.join(self.tmp, "Resources")
+        shutil.copytree(RES, self.res, ignore=shutil.ignore_patterns("*.ttc", "*.mp3", "*.ttf"))
+        # the big binaries are only checked for presence and kind: stand-ins do
+        for rel in ("fonts/Play-Bold.ttf", "fonts/DejaVuSansMono-Bold.ttf",
+                    "fonts/Comfortaa-Bold.ttf", "fonts/wqy-microhei.ttc"):
+            open(os.path.join(self.res, rel), "wb").close()
+        os.makedirs(os.path.join(self.res, "sound"), exist_ok=True)
+        for name in os.listdir(os.path.join(RES, "sound")):
+            with open(os.path.join(self.res, "sound", name), "wb") as f:
+                f.write(b"ID3\x03")
+
+    def tearDown(self):
+        shutil.rmtree(self.tmp)
+
+    def errors(self):
+        return ca.check(self.res, NAMES)
+
+    def edit(self, rel, old, new):
+        path = os.path.join(self.res, rel)
+        with open(path, "rb") as f:
+            data = f.read()
+        self.assertIn(old, data)
+        with open(path, "wb") as f:
+            f.write(data.replace(old, new, 1))
+
+    def test_intact_copy_passes(self):
+        self.assertEqual(self.errors(), [])
+
+    def test_missing_frame_in_one_folder(self):
+        self.edit("ipadhd/quorvel_main.plist", b"<key>score_icon</key>", b"<key>score_icom</key>")
+        self.edit("ipadhd/quorvel_main.plist", b"<key>score_icon.png</key>", b"<key>score_icom.png</key>")
+        errs = self.errors()
+        self.assertTrue(any("ipadhd: no frame named score_icon" in e for e in errs), errs)
+
+    def test_localisation_faults(self):
+        cases = [
+            # a key the game asks for is gone
+            (b'"RESUME" = ', b'"RESUMED" = ', "no text for RESUME"),
+            # a comment mark on the line hides the entry from the game's reader
+            (b'"DONE" = "Posted!";', b'"DONE" = "Posted! //";', "DONE sits on a line the game skips"),
+            # the share text lost its score placeholder
+            (b"I scored %1 points", b"I scored points", "SHARE_1 needs %1"),
+        ]
+        for old, new, want in cases:
+            with self.subTest(want=want):
+                self.setUp()
+                self.edit("localized/Localized_en", old, new)
+                errs = self.errors()
+                self.assertTrue(any(want in e for e in errs), errs)
+
+    def test_level_with_conflicting_drop_lines(self):
+        # a second, upward line over a falling board claims every cell twice
+        self.edit("levels/level_1.json", b'"drop_matrix": [',
+                  b'"drop_matrix": [{"sX": 0, "sY": 7, "eX": 7, "eY": 7, "or": 1},')
+        errs = self.errors()
+        self.assertTrue(any("level_1.json" in e and "claimed by two drop lines" in e for e in errs), errs)
+
+    def test_missing_sound_and_identifier(self):
+        os.remove(os.path.join(self.res, "sound", "quorvel_combo.mp3"))
+        self.edit("config/quorvel.json", b'"ACH_STEP_PATH"', b'"ACH_STEP_PAT"')
+        errs = self.errors()
+        self.assertIn("sound missing: sound/quorvel_combo.mp3", errs)
+        self.assertIn("configuration: no identifier for ACH_STEP_PATH", errs)
+
+
+if __name__ == "__main__":
+    unittest.main()
