@@ -8,8 +8,8 @@
 #include <string>
 
 #include "ElementData.h"
-#include "QvConstants.h"
 #include "PlatformWrapper.h"
+#include "QvConstants.h"
 #include "QvJSONFileHelper.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -191,7 +191,9 @@ QvGameSettings::LevelMap QvLevelManager::generateRandomField(QvLevelDropMatrix*,
     zelArray<ElementPref> defaults;
     const zelArray<ElementPref>* kinds = &prefs;
     if (prefs.empty()) {
-        eng::log("QvLevelManager: a random board was asked for without element kinds; using the default six");
+        eng::log(
+            "QvLevelManager: a random board was asked for without element kinds; using the default "
+            "six");
         for (const ElementPref& pref : defaultPrefs) defaults.Add(pref);
         kinds = &defaults;
     }
@@ -201,8 +203,7 @@ QvGameSettings::LevelMap QvLevelManager::generateRandomField(QvLevelDropMatrix*,
     for (int c = 0; c < columns; ++c) {
         zelArray<ElementData*> column;
         for (int r = 0; r < rows; ++r) {
-            const ElementPref& pref =
-                (*kinds)[static_cast<std::size_t>(eng::random48() % usable)];
+            const ElementPref& pref = (*kinds)[static_cast<std::size_t>(eng::random48() % usable)];
             auto* cell = new ElementData(BOOST_NONE);
             cell->column = c;
             cell->row = r;
@@ -287,8 +288,9 @@ void QvLevelManager::putTutorialBoard(QvGameSettings& level, int step) const {
             break;
     }
     if (clipped)
-        eng::log("QvLevelManager: tutorial board %d is %dx%d, too small for its lesson; cells left out",
-                 step + 1, level.colums, level.rows);
+        eng::log(
+            "QvLevelManager: tutorial board %d is %dx%d, too small for its lesson; cells left out",
+            step + 1, level.colums, level.rows);
 }
 
 void QvLevelManager::levelUp(GameMode mode) {
@@ -435,7 +437,15 @@ void published(const char* event) {
 }
 }  // namespace
 
-void QvLevelManager::receivePublishVK(eng::Node*, void*) { published("PublishVkontakte"); }
-void QvLevelManager::receivePublishFB(eng::Node*, void*) { published("PublishFacebook"); }
-void QvLevelManager::receivePublishGP(eng::Node*, void*) { published("PublishGoogle+"); }
-void QvLevelManager::receivePublishTW(eng::Node*, void*) { published("PublishTwitter"); }
+void QvLevelManager::receivePublishVK(eng::Node*, void*) {
+    published("PublishVkontakte");
+}
+void QvLevelManager::receivePublishFB(eng::Node*, void*) {
+    published("PublishFacebook");
+}
+void QvLevelManager::receivePublishGP(eng::Node*, void*) {
+    published("PublishGoogle+");
+}
+void QvLevelManager::receivePublishTW(eng::Node*, void*) {
+    published("PublishTwitter");
+}

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
-
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -137,9 +137,7 @@ protected:
         for (int k = 0; k < s.levelCount; ++k)
             writeLevel(stageLevelName(s.levels[k]), levelJson(3, 3, 4, MODE_STAGES));
     }
-    void skipTutorial() {
-        store().setIntegerForKey("IS_FIRST_START", 0);
-    }
+    void skipTutorial() { store().setIntegerForKey("IS_FIRST_START", 0); }
 
     qvtest::TempDir dir_;
     std::string settingsPath_;
@@ -242,8 +240,8 @@ TEST_F(QvLevelManagerTest, TheFirstFiveBoardsAreTheTutorialSteps) {
             eng::LogCapture log;
             OwnedLevel board(levels.getCurrentLevel(MODE_STAGES));
             EXPECT_EQ(loadedNames(log),
-                      std::vector<std::string>{"levels/tutorial_level_" +
-                                               std::to_string(step + 1) + ".json"});
+                      std::vector<std::string>{"levels/tutorial_level_" + std::to_string(step + 1) +
+                                               ".json"});
             EXPECT_EQ(board->game_type, MODE_TUTORIAL);
             EXPECT_EQ(board->time_factor, 0.0f);
             EXPECT_EQ(board->progress, 0.5f);
@@ -258,7 +256,8 @@ TEST_F(QvLevelManagerTest, TheFirstFiveBoardsAreTheTutorialSteps) {
                     char letter = line[static_cast<std::size_t>(c)];
                     const ElementData& cell = board.cell(c, r);
                     auto boost = want.boosts.find({c, r});
-                    EXPECT_EQ(cell.boostType, boost == want.boosts.end() ? BOOST_NONE : boost->second)
+                    EXPECT_EQ(cell.boostType,
+                              boost == want.boosts.end() ? BOOST_NONE : boost->second)
                         << "cell " << c << "," << r;
                     EXPECT_EQ(cell.colorType, cell.elementType) << "cell " << c << "," << r;
                     auto [known, added] = shapeOf.emplace(letter, cell.elementType);
@@ -407,11 +406,11 @@ TEST_F(QvLevelManagerTest, RunningScoreAndTheRestoreOfAStoredValue) {
         int partsEntered;
     };
     const Case cases[] = {
-        {MODE_WHITE, 1000, 1000, 2},        {MODE_HARDCORE, 2, 2, 2},
-        {MODE_CASUAL, 1, 1, 1},             // one cannot be split in two: one part
-        {MODE_CASUAL, 0, 0, 0},             {MODE_WHITE, -2, 0, 0},  // corrupt: nothing restored
-        {MODE_WHITE_STEP, 42, 42, 0},       // a moves game's record is shown, not continued
-        {MODE_STAGES, 500, 0, 0},           // stage mode has nothing to restore
+        {MODE_WHITE, 1000, 1000, 2},  {MODE_HARDCORE, 2, 2, 2},
+        {MODE_CASUAL, 1, 1, 1},  // one cannot be split in two: one part
+        {MODE_CASUAL, 0, 0, 0},       {MODE_WHITE, -2, 0, 0},  // corrupt: nothing restored
+        {MODE_WHITE_STEP, 42, 42, 0},  // a moves game's record is shown, not continued
+        {MODE_STAGES, 500, 0, 0},      // stage mode has nothing to restore
         {MODE_TUTORIAL, 500, 0, 0},
     };
     skipTutorial();
@@ -581,9 +580,9 @@ TEST_F(QvLevelManagerTest, RandomFieldDrawsAmongTheKindsInPlay) {
     };
     // A count beyond the list, or none at all, must neither read past the list
     // nor divide by zero.
-    for (const Case& c : {Case{2, {ELEMENT_STAR, ELEMENT_RECT}}, Case{1, {ELEMENT_STAR}},
-                          Case{0, {ELEMENT_STAR}},
-                          Case{9, {ELEMENT_STAR, ELEMENT_RECT, ELEMENT_HEXAGON}}}) {
+    for (const Case& c :
+         {Case{2, {ELEMENT_STAR, ELEMENT_RECT}}, Case{1, {ELEMENT_STAR}}, Case{0, {ELEMENT_STAR}},
+          Case{9, {ELEMENT_STAR, ELEMENT_RECT, ELEMENT_HEXAGON}}}) {
         SCOPED_TRACE("typeCount " + std::to_string(c.typeCount));
         QvGameSettings::LevelMap map =
             manager().generateRandomField(nullptr, MODE_STAGES, 7, 9, c.typeCount, prefs);
@@ -598,8 +597,9 @@ TEST_F(QvLevelManagerTest, RandomFieldDrawsAmongTheKindsInPlay) {
                 EXPECT_EQ(cell.boostType, BOOST_NONE);
                 EXPECT_EQ(cell.dropType, 0);
                 EXPECT_FALSE(cell.byPlayer);
-                auto pref = std::find_if(prefs.begin(), prefs.end(),
-                                         [&](const ElementPref& p) { return p.shape == cell.elementType; });
+                auto pref = std::find_if(prefs.begin(), prefs.end(), [&](const ElementPref& p) {
+                    return p.shape == cell.elementType;
+                });
                 ASSERT_NE(pref, prefs.end());
                 EXPECT_EQ(cell.colorType, pref->color);
                 shapes.insert(cell.elementType);
@@ -653,7 +653,8 @@ TEST_F(QvLevelManagerTest, AFinishedPostIsCountedAndAnnounced) {
 
     // Twitter and Google+ answer through the bridge's receivers, as in the game;
     // the Facebook and VKontakte answers come from the HTTP requests.
-    PlatformWrapper::postToTwitter("text", "", &levels, receiver(&QvLevelManager::receivePublishTW));
+    PlatformWrapper::postToTwitter("text", "", &levels,
+                                   receiver(&QvLevelManager::receivePublishTW));
     PlatformWrapper::postToGooglePlus("text", &levels, receiver(&QvLevelManager::receivePublishGP));
     PlatformWrapper::googlePlusDidPost();
     levels.receivePublishFB(nullptr, nullptr);
@@ -672,6 +673,33 @@ TEST_F(QvLevelManagerTest, AFinishedPostIsCountedAndAnnounced) {
     centre.removeAllObservers(watcher);
     watcher->release();
     PlatformWrapper::setBackend(nullptr);
+}
+
+// The shipped levels as the game plays them: the tutorial boards are big
+// enough for their lessons and every stage finds each of its level files.
+TEST_F(QvLevelManagerTest, TheShippedLevelsPlayWithoutFallbacks) {
+    const char* resources = std::getenv("QUORVEL_RESOURCES");  // tests run from the source root
+    eng::FileUtils::getInstance().setResourceRoot(
+        std::filesystem::absolute(resources && *resources ? resources : "Resources").string());
+    QvLevelManager& levels = manager();
+
+    eng::LogCapture log;
+    for (int step = 0; step < QvLevelManager::kTutorialSteps; ++step) {
+        OwnedLevel board(levels.getCurrentLevel(MODE_STAGES));
+        levels.levelUp(MODE_STAGES);
+    }
+    for (int stage = 0; stage < StageVO::kStageCount; ++stage) {
+        levels.currentStage = stage;
+        levels.reset(MODE_STAGES, true);
+        for (int k = 0; k < levels.stages[stage].levelCount; ++k) {
+            OwnedLevel board(levels.getCurrentLevel(MODE_STAGES));
+            levels.levelUp(MODE_STAGES);
+        }
+    }
+    for (const auto& line : log.lines())
+        EXPECT_TRUE(line.starts_with(kLoadPrefix) || line == "level parsed and loaded... OK!")
+            << line;
+    EXPECT_EQ(loadedNames(log).size(), 5u + 20 * 6 + 15);
 }
 
 }  // namespace

@@ -23,7 +23,9 @@
 namespace {
 
 int usage() {
-    std::fprintf(stderr, "usage: levels_test_child FILE ROOT tutorial|points N|coins N|record S N|level N|state ...\n");
+    std::fprintf(stderr,
+                 "usage: levels_test_child FILE ROOT tutorial|points N|coins N|record S N|level "
+                 "N|state ...\n");
     return 2;
 }
 
