@@ -214,6 +214,11 @@ TEST(NodeDeathTest, AddingAChildThatHasAParentAsserts) {
 
 // ---- transforms ----
 
+// The fixture's reset drains what these tests autorelease.
+using NodeTransform = NodeTest;
+using NodeBasics = NodeTest;
+using NodeColor = NodeTest;
+
 struct TransformCase {
     const char* name;
     Vec2 position, anchor;
@@ -222,7 +227,7 @@ struct TransformCase {
     Vec2 local, expected;  // a local point and where it lands in the parent
 };
 
-TEST(NodeTransform, LocalToParent) {
+TEST_F(NodeTransform, LocalToParent) {
     const Size size{100, 50};
     const TransformCase cases[] = {
         {"plain offset", {10, 20}, {0, 0}, false, 1, 1, 0, 0, {5, 5}, {15, 25}},
@@ -251,7 +256,7 @@ TEST(NodeTransform, LocalToParent) {
     }
 }
 
-TEST(NodeTransform, CacheFollowsChanges) {
+TEST_F(NodeTransform, CacheFollowsChanges) {
     RefPtr<Node> n = Node::create();
     n->setPosition(10, 0);
     EXPECT_EQ(n->getNodeToParentTransform().apply({0, 0}), Vec2(10, 0));
@@ -262,7 +267,7 @@ TEST(NodeTransform, CacheFollowsChanges) {
     EXPECT_EQ(n->getParentToNodeTransform().apply({22, 0}), Vec2(1, 0));
 }
 
-TEST(NodeTransform, ConversionsRoundTripThroughNestedNodes) {
+TEST_F(NodeTransform, ConversionsRoundTripThroughNestedNodes) {
     RefPtr<Node> root = Node::create();
     Node* mid = Node::create();
     Node* leaf = Node::create();
@@ -293,7 +298,7 @@ TEST(NodeTransform, ConversionsRoundTripThroughNestedNodes) {
     EXPECT_TRUE(leaf->convertTouchToNodeSpaceAR(&touch).fuzzyEquals({0, 0}, 1e-3f));
 }
 
-TEST(NodeTransform, BoundingBoxIsInParentSpace) {
+TEST_F(NodeTransform, BoundingBoxIsInParentSpace) {
     RefPtr<Node> n = Node::create();
     n->setContentSize({100, 50});
     n->setAnchorPoint({0.5f, 0.5f});
@@ -306,7 +311,7 @@ TEST(NodeTransform, BoundingBoxIsInParentSpace) {
     EXPECT_NEAR(box.size.height, 100, 1e-3);
 }
 
-TEST(NodeBasics, SceneAndLayerFillTheWindow) {
+TEST_F(NodeBasics, SceneAndLayerFillTheWindow) {
     Director::getInstance().setWinSize({720, 1280});
     RefPtr<Layer> layer = Layer::create();
     EXPECT_EQ(layer->getContentSize(), Size(720, 1280));
@@ -318,7 +323,7 @@ TEST(NodeBasics, SceneAndLayerFillTheWindow) {
 
 // ---- colour ----
 
-TEST(NodeColor, CascadingOpacityAndColour) {
+TEST_F(NodeColor, CascadingOpacityAndColour) {
     RefPtr<Node> parent = Node::create();
     Node* child = Node::create();
     Node* grandchild = Node::create();
