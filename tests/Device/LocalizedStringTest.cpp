@@ -50,8 +50,9 @@ struct LineCase {
 TEST_F(LocalizedStringTest, LinesAreReadTheWayTheFilesAreWritten) {
     const LineCase cases[] = {
         {"\"RESUME\" = \"Resume\";\n", "RESUME", "Resume"},
-        {"\"RESUME\"= \"Resume\";\n", "RESUME", "Resume"},  // the closing quote goes instead of the blank
-        {"RESUME=Resume\n", "RESUM", "Resume"},             // nothing before "=": the key loses a letter
+        {"\"RESUME\"= \"Resume\";\n", "RESUME",
+         "Resume"},                              // the closing quote goes instead of the blank
+        {"RESUME=Resume\n", "RESUM", "Resume"},  // nothing before "=": the key loses a letter
         {"RESUME=Resume\n", "RESUME", "RESUME"},
         {"\t\"PLAY\"  =\t\"Play\";;\n", "PLAY", "Play"},
         {"\"TWO\" = \"one\\ntwo\";\n", "TWO", "one\ntwo"},
@@ -62,7 +63,8 @@ TEST_F(LocalizedStringTest, LinesAreReadTheWayTheFilesAreWritten) {
         {"\"EMPTY\" = \"\";\n", "EMPTY", "EMPTY"},
         {"\"DUP\" = \"first\";\n\"DUP\" = \"second\";\n", "DUP", "first"},
         {"\"MATH\" = \"a = b\";\n", "MATH", "a = b"},  // only the first "=" splits
-        {"\"A\" = \"a\";\n\"LAST\" = \"no break\";", "LAST", "no break"},  // the dropped byte was the ";"
+        {"\"A\" = \"a\";\n\"LAST\" = \"no break\";", "LAST",
+         "no break"},  // the dropped byte was the ";"
         {"\"A\" = \"a\";\n\"LAST\" = \"no break\"", "LAST", "no break"},
         {"\"A\" = \"a\";\n", "MISSING", "MISSING"},
         {"=\"no key\";\n", "", "no key"},
@@ -110,8 +112,8 @@ TEST_F(LocalizedStringTest, TheFileFollowsTheDeviceLanguage) {
     const char* data = std::getenv("QV_TEST_DATA");
     files().setResourceRoot(data ? data : "tests/data");
     const std::pair<const char*, const char*> cases[] = {
-        {"en", "English"}, {"ru", "Русский"}, {"ko", "한국어"}, {"ja", "日本語"},
-        {"de", "English"}, {"fr_FR.UTF-8", "English"},
+        {"en", "English"}, {"ru", "Русский"}, {"ko", "한국어"},
+        {"ja", "日本語"},  {"de", "English"}, {"fr_FR.UTF-8", "English"},
     };
     for (const auto& [language, name] : cases) {
         SCOPED_TRACE(language);

@@ -27,7 +27,7 @@ TEST_F(WindowSize, TheProfileIsTheShortAndLongSideOfTheWindow) {
         {1080, 1920, 1080, 1920, 135, 96},
         {1280, 720, 720, 1280, 90, 64},  // landscape is laid out upright
         {600, 1024, 600, 1024, 75, 51},
-        {601, 1024, 601, 1024, 75, 51},    // eight cells leave the remainder unused
+        {601, 1024, 601, 1024, 75, 51},        // eight cells leave the remainder unused
         {720.9f, 1299.5f, 720, 1299, 90, 64},  // truncated, not rounded
         {320, 480, 320, 480, 40, 24},
     };
@@ -83,12 +83,14 @@ TEST(QvPlatformeManagerNames, FrameNamesLoseEveryPictureExtension) {
         {"photo.jpeg", "photo.jpeg"},
         {"", ""},
     };
-    for (const auto& [name, frame] : cases) EXPECT_EQ(QvPlatformeManager::frameNameFor(name), frame) << name;
+    for (const auto& [name, frame] : cases)
+        EXPECT_EQ(QvPlatformeManager::frameNameFor(name), frame) << name;
 }
 
 TEST(QvPlatformeManagerNames, PicturesScaleToTheAskedWidth) {
     EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(60, 90), 1.5f);
     EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(180, 90), 0.5f);
     EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(60, 0), 1.0f);  // natural size
-    EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(0, 90), 1.0f);  // a missing picture stays finite
+    EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(0, 90),
+                    1.0f);  // a missing picture stays finite
 }

@@ -15,14 +15,17 @@ using Sounds = zelSoundManager;
 
 namespace {
 
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
+eng::AudioEngine& audio() {
+    return eng::AudioEngine::getInstance();
+}
 
 // A fresh registry over the silent audio backend, with the game's table of
 // package 0 on small stand-in files.
 class SoundManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char* files[] = {"gameplay", "click", "chain", "finish_chain", "play_btn", "change_level", "finish", "combo"};
+        const char* files[] = {"gameplay", "click",        "chain",  "finish_chain",
+                               "play_btn", "change_level", "finish", "combo"};
         for (int id = 0; id < 8; ++id) {
             const std::string name = std::string("sound/quorvel_") + files[id] + ".wav";
             qvtest::writeFile(dir.file(name), "RIFF----WAVEfmt ");
@@ -34,8 +37,10 @@ protected:
         audio().useNullBackend();
         sounds = eng::RefPtr<Sounds>::adopt(new Sounds());
         for (int id = 0; id < 8; ++id)
-            sounds->addSoundInfo(0, id, names[id], id == 2 ? 5 : 1, id == 0 ? Sounds::SOUND_TYPE_MUSIC : Sounds::SOUND_TYPE_EFFECT,
-                                 id == 0 ? Sounds::METHOD_PLAY_SINGLE : Sounds::METHOD_PLAY_MULTIPLE);
+            sounds->addSoundInfo(
+                0, id, names[id], id == 2 ? 5 : 1,
+                id == 0 ? Sounds::SOUND_TYPE_MUSIC : Sounds::SOUND_TYPE_EFFECT,
+                id == 0 ? Sounds::METHOD_PLAY_SINGLE : Sounds::METHOD_PLAY_MULTIPLE);
     }
     void TearDown() override {
         sounds.reset();
@@ -84,7 +89,8 @@ TEST_F(SoundManagerTest, EffectChannelsAreRecordedUntilTheSoundIsStopped) {
     EXPECT_TRUE(audio().isEffectPlaying(channels(0, 1)[0]));
 
     // Registering again starts with no channels.
-    sounds->addSoundInfo(0, 1, names[1], 1, Sounds::SOUND_TYPE_EFFECT, Sounds::METHOD_PLAY_MULTIPLE);
+    sounds->addSoundInfo(0, 1, names[1], 1, Sounds::SOUND_TYPE_EFFECT,
+                         Sounds::METHOD_PLAY_MULTIPLE);
     EXPECT_TRUE(channels(0, 1).empty());
 }
 
@@ -145,7 +151,8 @@ TEST_F(SoundManagerTest, LoadPackageReportsEachStepBeforeItsPreload) {
     // Files that are not there make every preload write its own line.
     for (int id = 0; id < 8; ++id)
         sounds->addSoundInfo(1, 7 - id, "missing_" + std::to_string(7 - id), 1,
-                             id == 7 ? Sounds::SOUND_TYPE_MUSIC : Sounds::SOUND_TYPE_EFFECT, Sounds::METHOD_PLAY_MULTIPLE);
+                             id == 7 ? Sounds::SOUND_TYPE_MUSIC : Sounds::SOUND_TYPE_EFFECT,
+                             Sounds::METHOD_PLAY_MULTIPLE);
     auto listener = eng::RefPtr<ProgressListener>::adopt(new ProgressListener());
     eng::LogCapture log;
     sounds->loadPackage(1, listener.get(), eng::schedule_selector(&ProgressListener::onProgress));
@@ -155,7 +162,8 @@ TEST_F(SoundManagerTest, LoadPackageReportsEachStepBeforeItsPreload) {
     ASSERT_EQ(log.lines().size(), 16u);
     for (int k = 0; k < 8; ++k) {
         EXPECT_EQ(log.lines()[2 * k], "progress") << k;
-        EXPECT_NE(log.lines()[2 * k + 1].find("missing_" + std::to_string(k)), std::string::npos) << k;
+        EXPECT_NE(log.lines()[2 * k + 1].find("missing_" + std::to_string(k)), std::string::npos)
+            << k;
     }
 
     // Without a listener the sounds still load, and an unknown package is nothing to do.
@@ -187,9 +195,12 @@ TEST_F(SoundManagerTest, RemovePackageStopsEverythingAndKeepsTheEntries) {
 
 TEST_F(SoundManagerTest, TheRegistryIsPrintedOneTextPerLine) {
     auto fresh = eng::RefPtr<Sounds>::adopt(new Sounds());
-    fresh->addSoundInfo(2, 1, "sound/b%2.mp3", 1, Sounds::SOUND_TYPE_EFFECT, Sounds::METHOD_PLAY_MULTIPLE);
-    fresh->addSoundInfo(2, 0, "sound/a.mp3", 1, Sounds::SOUND_TYPE_MUSIC, Sounds::METHOD_PLAY_SINGLE);
-    fresh->addSoundInfo(0, 4, "sound/c.mp3", 1, Sounds::SOUND_TYPE_EFFECT, Sounds::METHOD_PLAY_SINGLE);
+    fresh->addSoundInfo(2, 1, "sound/b%2.mp3", 1, Sounds::SOUND_TYPE_EFFECT,
+                        Sounds::METHOD_PLAY_MULTIPLE);
+    fresh->addSoundInfo(2, 0, "sound/a.mp3", 1, Sounds::SOUND_TYPE_MUSIC,
+                        Sounds::METHOD_PLAY_SINGLE);
+    fresh->addSoundInfo(0, 4, "sound/c.mp3", 1, Sounds::SOUND_TYPE_EFFECT,
+                        Sounds::METHOD_PLAY_SINGLE);
     eng::LogCapture log;
     fresh->printfSoundInfoStructure();
     const std::vector<std::string> expected = {

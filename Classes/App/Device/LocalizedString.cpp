@@ -20,10 +20,14 @@ StringTable& table() {
 
 const char* languageFileName() {
     switch (eng::Application::getInstance().getCurrentLanguage()) {
-        case eng::LanguageType::Russian: return "Localized_ru";
-        case eng::LanguageType::Korean: return "Localized_ko";
-        case eng::LanguageType::Japanese: return "Localized_jp";
-        default: return "Localized_en";
+        case eng::LanguageType::Russian:
+            return "Localized_ru";
+        case eng::LanguageType::Korean:
+            return "Localized_ko";
+        case eng::LanguageType::Japanese:
+            return "Localized_jp";
+        default:
+            return "Localized_en";
     }
 }
 
@@ -59,7 +63,8 @@ std::string withLineBreaks(std::string_view text) {
 }
 
 void addLine(std::string_view line) {
-    if (line.find("/*") != std::string_view::npos || line.find("//") != std::string_view::npos) return;
+    if (line.find("/*") != std::string_view::npos || line.find("//") != std::string_view::npos)
+        return;
     const auto equals = line.find('=');
     if (equals == std::string_view::npos) return;
 
@@ -76,8 +81,8 @@ void addLine(std::string_view line) {
 }
 
 void loadTable() {
-    const std::optional<std::string> contents =
-        eng::FileUtils::getInstance().getStringFromFile(zelString("localized/%1").replaceArg(languageFileName()));
+    const std::optional<std::string> contents = eng::FileUtils::getInstance().getStringFromFile(
+        zelString("localized/%1").replaceArg(languageFileName()));
     if (!contents || contents->empty()) return;
 
     // The last byte is the file's final line break.
@@ -100,4 +105,6 @@ const char* LocalizedString(const char* key) {
     return it->second.c_str();
 }
 
-void LocalizedStringResetForTesting() { table().clear(); }
+void LocalizedStringResetForTesting() {
+    table().clear();
+}

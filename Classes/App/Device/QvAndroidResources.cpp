@@ -4,9 +4,13 @@
 
 #include "core/Director.h"
 
-int QvAndroidResources::getElementSize() const { return getWidth() / 8; }
+int QvAndroidResources::getElementSize() const {
+    return getWidth() / 8;
+}
 
-int QvAndroidResources::getMenuPadding() const { return getHeight() / 20; }
+int QvAndroidResources::getMenuPadding() const {
+    return getHeight() / 20;
+}
 
 int QvAndroidResources::getWidth() const {
     const eng::Size win = eng::Director::getInstance().getWinSize();

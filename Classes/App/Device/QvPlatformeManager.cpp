@@ -10,7 +10,8 @@ QvPlatformeManager* QvPlatformeManager::manager() {
 
 QvPlatformeManager::QvPlatformeManager() : profile(std::make_unique<QvAndroidResources>()) {
     profile->setScaleFactor(1.0f);
-    center = eng::Vec2(static_cast<float>(profile->getWidth() / 2), static_cast<float>(profile->getHeight() / 2));
+    center = eng::Vec2(static_cast<float>(profile->getWidth() / 2),
+                       static_cast<float>(profile->getHeight() / 2));
 }
 
 int QvPlatformeManager::getWidth() const {

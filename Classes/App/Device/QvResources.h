@@ -10,8 +10,12 @@ public:
     QvResources(const QvResources&) = delete;
     QvResources& operator=(const QvResources&) = delete;
 
-    // Picture access (getImage, getTexture, getBMFont, getSprite, get9Sprite)
-    // is added with the drawable nodes; those slots come before the sizes.
+    // Added with the drawable nodes, in this slot order before the sizes:
+    // virtual eng::Image* getImage(const std::string& name, int size);
+    // virtual eng::Texture2D* getTexture(const std::string& name, int size);
+    // virtual eng::LabelBMFont* getBMFont(const std::string& text, const std::string& font);
+    // virtual eng::Sprite* getSprite(const std::string& name, int size);
+    // virtual eng::Scale9Sprite* get9Sprite(const std::string& name, const eng::Rect& capInsets);
 
     // The side of one board cell in pixels; every layout size derives from it.
     virtual int getElementSize() const;

@@ -6,7 +6,9 @@
 #include "services/AudioEngine.h"
 
 namespace {
-eng::AudioEngine& audio() { return eng::AudioEngine::getInstance(); }
+eng::AudioEngine& audio() {
+    return eng::AudioEngine::getInstance();
+}
 }  // namespace
 
 zelSoundManager* zelSoundManager::sharedSoundManager() {
@@ -30,7 +32,8 @@ zelSoundManager::zelPackageSoundInfo& zelSoundManager::soundInfo(int packageId, 
     return info;
 }
 
-const zelSoundManager::zelPackageSoundInfo* zelSoundManager::findSoundInfo(int packageId, int soundId) const {
+const zelSoundManager::zelPackageSoundInfo* zelSoundManager::findSoundInfo(int packageId,
+                                                                           int soundId) const {
     const auto package = packages_.find(packageId);
     if (package == packages_.end()) return nullptr;
     const auto sound = package->second.find(soundId);
@@ -79,10 +82,18 @@ void zelSoundManager::setPauseAll(bool pause) {
     }
 }
 
-void zelSoundManager::setEffectVolume(float volume) { audio().setEffectsVolume(volume); }
-float zelSoundManager::getEffectVolume() const { return audio().getEffectsVolume(); }
-void zelSoundManager::setMusicVolume(float volume) { audio().setBackgroundMusicVolume(volume); }
-float zelSoundManager::getMusicVolume() const { return audio().getBackgroundMusicVolume(); }
+void zelSoundManager::setEffectVolume(float volume) {
+    audio().setEffectsVolume(volume);
+}
+float zelSoundManager::getEffectVolume() const {
+    return audio().getEffectsVolume();
+}
+void zelSoundManager::setMusicVolume(float volume) {
+    audio().setBackgroundMusicVolume(volume);
+}
+float zelSoundManager::getMusicVolume() const {
+    return audio().getBackgroundMusicVolume();
+}
 
 void zelSoundManager::loadPackage(int packageId, eng::Ref* target, eng::SEL_SCHEDULE callback) {
     const auto package = packages_.find(packageId);
@@ -117,11 +128,12 @@ void zelSoundManager::printfSoundInfoStructure() const {
     for (const auto& [packageId, sounds] : packages_) {
         eng::log("%s", ("\nPackage ID: " + std::to_string(packageId) + " \n").c_str());
         for (const auto& [soundId, info] : sounds) {
-            const std::string line = "\n\tSound ID = " + std::to_string(soundId) +
-                                     " fileName = " + info.fileName.getString() +
-                                     " soundType = " + (info.soundType == SOUND_TYPE_MUSIC ? "music" : "effect") +
-                                     " playMethod = " +
-                                     (info.playMethod == METHOD_PLAY_MULTIPLE ? "mulptile" : "single");
+            const std::string line =
+                "\n\tSound ID = " + std::to_string(soundId) +
+                " fileName = " + info.fileName.getString() +
+                " soundType = " + (info.soundType == SOUND_TYPE_MUSIC ? "music" : "effect") +
+                " playMethod = " +
+                (info.playMethod == METHOD_PLAY_MULTIPLE ? "mulptile" : "single");
             eng::log("%s", line.c_str());
         }
         eng::log("\n");

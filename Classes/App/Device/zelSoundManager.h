@@ -41,8 +41,8 @@ public:
     zelSoundManager();
 
     // Creates or overwrites the entry, with no channels.
-    void addSoundInfo(int packageId, int soundId, const zelString& fileName, int count, zelSoundType soundType,
-                      zelTypeMethodPlay playMethod);
+    void addSoundInfo(int packageId, int soundId, const zelString& fileName, int count,
+                      zelSoundType soundType, zelTypeMethodPlay playMethod);
 
     // Music replaces the background track and records nothing; an effect's
     // channel is recorded for stopSound. A pair never registered plays an
