@@ -1,8 +1,81 @@
+// The desktop entry of Quorvel: a window (SDL2 + OpenGL ES 2), the mouse as the
+// finger, Escape/Backspace as the back key, the arrow keys as the tilt.
+#include <unistd.h>
+
+#include <climits>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include "DesktopLoop.h"
+#include "DesktopOptions.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "core/Director.h"
+#include "scene/Scene.h"
+#include "services/Application.h"
+#include "services/AudioEngine.h"
+#include "services/FileUtils.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string executableDir() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    buf[n] = 0;
+    return fs::path(buf).parent_path().string();
+}
+
+// The assets: a flag, then QUORVEL_RESOURCES, then beside the binary (a build
+// tree), then the installed share folder.
+std::string findResources(const DesktopOptions& o) {
+    if (!o.resources.empty()) return o.resources;
+    if (const char* env = std::getenv("QUORVEL_RESOURCES"); env && *env) return env;
+    fs::path exe = executableDir();
+    for (const fs::path& candidate : {exe / "Resources", exe / ".." / "share" / "quorvel" / "Resources"}) {
+        std::error_code ec;
+        if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
+    }
+    return "Resources";
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    for (int i = 1; i < argc; ++i)
-        if (!std::strcmp(argv[i], "--help")) std::puts("usage: quorvel [--headless] [--frames N]");
-    return 0;
+    DesktopOptions options = parseDesktopOptions(argc, argv);
+    if (options.help) {
+        std::fputs(desktopUsage(), stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "quorvel: %s\n%s", options.error.c_str(), desktopUsage());
+        return 2;
+    }
+
+    auto& files = eng::FileUtils::getInstance();
+    files.setResourceRoot(findResources(options));
+    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    auto& app = eng::Application::getInstance();
+    app.setHeadless(options.headless);
+    if (!options.lang.empty()) app.setLanguageOverride(options.lang);
+    eng::seedRandom48(options.seed ? *options.seed : static_cast<long>(std::time(nullptr)));
+    if (options.headless) eng::AudioEngine::getInstance().useNullBackend();
+
+    DesktopLoop loop(options);
+    if (!loop.open()) return 1;
+
+    if (app.getDelegate()) {
+        if (!app.launch()) return 1;
+    } else {
+        eng::log("Quorvel: the game's screens are not part of this build yet; showing an empty scene");
+        eng::Director::getInstance().runWithScene(eng::Scene::create());
+    }
+    int rc = loop.run();
+    eng::AudioEngine::getInstance().end();
+    return rc;
 }

@@ -8,7 +8,7 @@
 #include "base/MainThreadQueue.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
-#include "render/Renderer.h"
+#include "render/NullRenderer.h"
 #include "scene/Scene.h"
 
 using namespace eng;
@@ -18,9 +18,15 @@ namespace {
 
 std::vector<std::string>* g_journal = nullptr;
 
-struct JournalRenderer : Renderer {
-    void beginFrame() override { g_journal->push_back("begin"); }
-    void endFrame() override { g_journal->push_back("end"); }
+struct JournalRenderer : NullRenderer {
+    void beginFrame() override {
+        NullRenderer::beginFrame();
+        g_journal->push_back("begin");
+    }
+    void endFrame() override {
+        NullRenderer::endFrame();
+        g_journal->push_back("end");
+    }
 };
 
 // A scene that journals its life and what it draws.

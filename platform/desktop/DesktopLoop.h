@@ -1,0 +1,38 @@
+#pragma once
+// The desktop's frame loop: SDL events become the engine's touches, keys and
+// tilt; each frame is one Director::mainLoop.
+#include <memory>
+
+#include "DesktopOptions.h"
+
+namespace eng {
+class GLView;
+class Renderer;
+}  // namespace eng
+
+class DesktopLoop {
+public:
+    explicit DesktopLoop(const DesktopOptions& options);
+    ~DesktopLoop();
+
+    // Opens the window (or the off-screen context, or nothing when headless
+    // without a screenshot) and the renderer. False when a window was asked for
+    // and none can be opened.
+    bool open();
+    // Runs frames until the window closes, the game ends or --frames is reached.
+    // Returns the process exit code.
+    int run();
+
+private:
+    void pumpEvents();
+    void updateTilt();
+
+    DesktopOptions options_;
+    std::unique_ptr<eng::GLView> view_;
+    std::unique_ptr<eng::Renderer> renderer_;
+    bool quit_ = false;
+    bool mouseDown_ = false;
+    int tiltX_ = 0, tiltY_ = 0;  // arrow keys held: -1, 0 or 1 on each axis
+    bool tiltChanged_ = false;
+    double sinceLastTilt_ = 0;
+};
