@@ -37,6 +37,7 @@ ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
+    assert(!action->getTarget() && "addAction: the action is already running; run a clone");
     if (!action || !target) return;
     Entry* e;
     auto it = index_.find(target);
