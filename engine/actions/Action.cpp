@@ -27,7 +27,9 @@ Action* Action::copy() const {
 
 // ---- Speed ----
 
-Speed::Speed(ActionInterval* inner, float speed) : inner_(inner), speed_(speed) { inner_->retain(); }
+Speed::Speed(ActionInterval* inner, float speed) : inner_(inner), speed_(speed) {
+    inner_->retain();
+}
 
 Speed::~Speed() { inner_->release(); }
 

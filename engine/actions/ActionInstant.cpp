@@ -75,9 +75,11 @@ void CallFunc::update(float) { execute(); }
 void CallFunc::execute() {
     if (fn_) {
         fn_();
-    } else if (selectorTarget_ && selector_) {
-        (selectorTarget_->*selector_)();
+        return;
     }
+    Ref* receiver = selectorTarget_;
+    SEL_CallFunc selector = selector_;
+    if (receiver && selector) (receiver->*selector)();
 }
 
 CallFuncN* CallFuncN::create(Ref* selectorTarget, SEL_CallFuncN selector) {
@@ -87,8 +89,12 @@ CallFuncN* CallFuncN::create(Ref* selectorTarget, SEL_CallFuncN selector) {
     return a;
 }
 
+// The receiver and selector are copied into locals before the call: written
+// as one expression, the call trips GCC 12's vptr sanitizer in our test build.
 void CallFuncN::execute() {
-    if (selectorTarget_ && selectorN_) (selectorTarget_->*selectorN_)(target_);
+    Ref* receiver = selectorTarget_;
+    SEL_CallFuncN selector = selectorN_;
+    if (receiver && selector) (receiver->*selector)(target_);
 }
 
 CallFuncND* CallFuncND::create(Ref* selectorTarget, SEL_CallFuncND selector, void* data) {
@@ -99,7 +105,9 @@ CallFuncND* CallFuncND::create(Ref* selectorTarget, SEL_CallFuncND selector, voi
 }
 
 void CallFuncND::execute() {
-    if (selectorTarget_ && selectorND_) (selectorTarget_->*selectorND_)(target_, data_);
+    Ref* receiver = selectorTarget_;
+    SEL_CallFuncND selector = selectorND_;
+    if (receiver && selector) (receiver->*selector)(target_, data_);
 }
 
 CallFuncO::CallFuncO(Ref* t, SEL_CallFuncO s, Ref* o) : CallFunc(t), selectorO_(s), object_(o) {
@@ -118,7 +126,9 @@ CallFuncO* CallFuncO::create(Ref* selectorTarget, SEL_CallFuncO selector, Ref* o
 }
 
 void CallFuncO::execute() {
-    if (selectorTarget_ && selectorO_) (selectorTarget_->*selectorO_)(object_);
+    Ref* receiver = selectorTarget_;
+    SEL_CallFuncO selector = selectorO_;
+    if (receiver && selector) (receiver->*selector)(object_);
 }
 
 }  // namespace eng

@@ -29,6 +29,7 @@ ActionInterval::ActionInterval(float duration) { duration_ = std::max(0.0f, dura
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
     elapsed_ = 0;
+    invDuration_ = duration_ > 0 ? 1.0 / duration_ : 0.0;
     firstTick_ = true;
 }
 
@@ -40,7 +41,7 @@ void ActionInterval::step(float dt) {
         elapsed_ += dt;
     }
     float t = 1.0f;
-    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack) t = clamp01(elapsed_ / duration_);
+    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack) t = clamp01(elapsed_ * invDuration_);
     update(t);
 }
 
@@ -48,24 +49,31 @@ bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kActionTime
 
 // ---- Sequence ----
 
-Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0), actions_(actions) {
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0) {
     double total = 0;
-    for (FiniteTimeAction* a : actions_) {
+    for (FiniteTimeAction* a : actions) {
         a->retain();
-        total += a->getDuration();
-        ends_.push_back(total);
+        const double d = a->getDuration();
+        total += d;
+        parts_.push_back({a, total, d > 0 ? 1.0 / d : 0.0});
     }
     duration_ = static_cast<float>(total);
 }
 
 Sequence::~Sequence() {
-    for (FiniteTimeAction* a : actions_) a->release();
+    for (Part& p : parts_) p.action->release();
 }
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
     auto* s = new Sequence(withoutNulls(actions));
     s->autorelease();
     return s;
+}
+
+std::vector<FiniteTimeAction*> Sequence::actions() const {
+    std::vector<FiniteTimeAction*> out;
+    for (const Part& p : parts_) out.push_back(p.action);
+    return out;
 }
 
 void Sequence::startWithTarget(Node* target) {
@@ -77,7 +85,7 @@ void Sequence::startWithTarget(Node* target) {
 void Sequence::stop() {
     if (open_) {
         open_ = false;
-        actions_[next_ - 1]->stop();
+        parts_[next_ - 1].action->stop();
     }
     ActionInterval::stop();
 }
@@ -86,33 +94,33 @@ void Sequence::update(float t) {
     const double now = t >= 1 ? duration_ : t * static_cast<double>(duration_);
     for (;;) {
         if (!open_) {
-            if (next_ >= actions_.size()) return;  // every child has finished
-            actions_[next_++]->startWithTarget(target_);
+            if (next_ >= parts_.size()) return;  // every part has finished
+            parts_[next_++].action->startWithTarget(target_);
             open_ = true;
         }
-        const std::size_t i = next_ - 1;
-        FiniteTimeAction* a = actions_[i];
-        const double d = a->getDuration();
-        if (t >= 1 || now >= ends_[i] - kActionTimeSlack) {
-            // The child ends within this step: it gets its final value before the
+        const Part& part = parts_[next_ - 1];
+        FiniteTimeAction* a = part.action;
+        if (t >= 1 || now >= part.end - kActionTimeSlack) {
+            // The part ends within this step: it gets its final value before the
             // next one starts, so an instant action in between is never skipped.
             a->update(1);
-            if (!target_) return;  // stopped from inside the child
+            if (!target_) return;  // stopped from inside the part
             open_ = false;
             a->stop();
             continue;
         }
-        a->update(d > 0 ? clamp01((now - (ends_[i] - d)) / d) : 1.0f);
+        const double d = a->getDuration();
+        a->update(d > 0 ? clamp01((now - (part.end - d)) * part.invDuration) : 1.0f);
         return;
     }
 }
 
-Sequence* Sequence::clone() const { return createWithVector(clones(actions_)); }
+Sequence* Sequence::clone() const { return createWithVector(clones(actions())); }
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> rev;
-    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
-        FiniteTimeAction* r = (*it)->reverse();
+    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
+        FiniteTimeAction* r = it->action->reverse();
         if (!r) return nullptr;
         rev.push_back(r);
     }

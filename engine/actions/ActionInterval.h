@@ -26,6 +26,7 @@ public:
 protected:
     explicit ActionInterval(float duration);
     double elapsed_ = 0;
+    double invDuration_ = 0;  // set when starting: a multiply per step, not a divide
     bool firstTick_ = true;
 };
 
@@ -48,10 +49,15 @@ public:
 
 protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
-    std::vector<FiniteTimeAction*> actions_;
-    std::vector<double> ends_;  // end time of each child within the sequence
-    std::size_t next_ = 0;      // the child to start when the open one finishes
-    bool open_ = false;         // actions_[next_ - 1] is started and not finished
+    std::vector<FiniteTimeAction*> actions() const;
+    struct Part {
+        FiniteTimeAction* action;
+        double end;          // when it ends within the sequence
+        double invDuration;  // 1 / its duration (0 for an instant part)
+    };
+    std::vector<Part> parts_;
+    std::size_t next_ = 0;  // the part to start when the open one finishes
+    bool open_ = false;     // parts_[next_ - 1] is started and not finished
 };
 
 // Runs its actions side by side; it lasts as long as the longest.

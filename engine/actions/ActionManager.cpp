@@ -8,12 +8,36 @@
 
 namespace eng {
 
+void ActionManager::Entry::push(Slot s) {
+    if (count == capacity) {
+        auto* grown = new Slot[capacity * 2];
+        std::copy(slots, slots + count, grown);
+        if (slots != inlineSlots) delete[] slots;
+        slots = grown;
+        capacity *= 2;
+    }
+    slots[count++] = s;
+}
+
+void ActionManager::Entry::erase(std::uint32_t i) {
+    std::copy(slots + i + 1, slots + count, slots + i);
+    --count;
+}
+
+void ActionManager::Entry::compact() {
+    std::uint32_t kept = 0;
+    for (std::uint32_t i = 0; i < count; ++i)
+        if (slots[i].action) slots[kept++] = slots[i];
+    count = kept;
+}
+
 ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() { removeAllActions(); }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
+    assert(!action->getTarget() && "addAction: the action is already running; run a clone");
     if (!action || !target) return;
     Entry* e;
     auto it = index_.find(target);
@@ -27,7 +51,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         index_[target] = e;
     }
     action->retain();
-    e->slots.push_back({action, tick_});
+    e->push({action, tick_});
     action->startWithTarget(target);
 }
 
@@ -48,13 +72,13 @@ void ActionManager::removeAction(Action* action) {
     auto it = index_.find(action->getOriginalTarget());
     if (it == index_.end()) return;
     Entry* e = it->second;
-    for (std::size_t i = 0; i < e->slots.size(); ++i) {
+    for (std::uint32_t i = 0; i < e->count; ++i) {
         if (e->slots[i].action != action) continue;
         if (updating_) {
             e->slots[i].action = nullptr;
         } else {
-            e->slots.erase(e->slots.begin() + static_cast<std::ptrdiff_t>(i));
-            if (e->slots.empty()) detachEntry(e);
+            e->erase(i);
+            if (e->count == 0) detachEntry(e);
         }
         retire(action);
         return;
@@ -81,20 +105,19 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = index_.find(target);
     if (it == index_.end()) return;
     Entry* e = it->second;
-    std::vector<Slot> slots;
     if (updating_) {
-        for (Slot& s : e->slots) {
-            if (s.action) retire(std::exchange(s.action, nullptr));
-        }
+        for (std::uint32_t i = 0; i < e->count; ++i)
+            if (e->slots[i].action) retire(std::exchange(e->slots[i].action, nullptr));
         detachEntry(e);
         return;
     }
     // Out of every list before any release: a release may destroy objects
     // whose destructors come back here.
-    slots.swap(e->slots);
+    std::vector<Action*> actions;
+    actions.reserve(e->count);
+    for (std::uint32_t i = 0; i < e->count; ++i) actions.push_back(e->slots[i].action);
     detachEntry(e);
-    for (Slot& s : slots)
-        if (s.action) retire(s.action);
+    for (Action* a : actions) retire(a);
 }
 
 void ActionManager::removeAllActions() {
@@ -107,17 +130,19 @@ void ActionManager::removeAllActions() {
 Action* ActionManager::getActionByTag(int tag, Node* target) const {
     auto it = index_.find(target);
     if (it == index_.end()) return nullptr;
-    for (const Slot& s : it->second->slots)
-        if (s.action && s.action->getTag() == tag) return s.action;
+    const Entry* e = it->second;
+    for (std::uint32_t i = 0; i < e->count; ++i)
+        if (e->slots[i].action && e->slots[i].action->getTag() == tag) return e->slots[i].action;
     return nullptr;
 }
 
 std::size_t ActionManager::getNumberOfRunningActionsInTarget(Node* target) const {
     auto it = index_.find(target);
     if (it == index_.end()) return 0;
+    const Entry* e = it->second;
     std::size_t n = 0;
-    for (const Slot& s : it->second->slots)
-        if (s.action) ++n;
+    for (std::uint32_t i = 0; i < e->count; ++i)
+        if (e->slots[i].action) ++n;
     return n;
 }
 
@@ -139,9 +164,14 @@ void ActionManager::update(float dt) {
     updating_ = true;
     // Entries added during the loop are appended beyond n and wait for the next
     // frame; removed ones are only flagged until the loop is over.
-    for (std::size_t i = 0, n = entries_.size(); i < n; ++i) {
+    const std::size_t n = entries_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // With thousands of targets the walk waits on memory more than it
+        // computes: start loading the entries and actions a little ahead.
+        if (i + 2 < n) __builtin_prefetch(entries_[i + 2]);
+        if (i + 1 < n && entries_[i + 1]->count) __builtin_prefetch(entries_[i + 1]->slots[0].action);
         Entry* e = entries_[i];
-        for (std::size_t j = 0; j < e->slots.size(); ++j) {
+        for (std::uint32_t j = 0; j < e->count; ++j) {
             if (e->removed || e->paused) break;
             Action* a = e->slots[j].action;
             if (!a || e->slots[j].bornTick == tick_) continue;
@@ -161,11 +191,8 @@ void ActionManager::collectGarbage() {
     garbage_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [this](Entry* e) {
-                                      auto& s = e->slots;
-                                      s.erase(std::remove_if(s.begin(), s.end(),
-                                                             [](const Slot& x) { return !x.action; }),
-                                              s.end());
-                                      if (!e->removed && !s.empty()) return false;
+                                      e->compact();
+                                      if (!e->removed && e->count) return false;
                                       auto idx = index_.find(e->target);
                                       if (idx != index_.end() && idx->second == e) index_.erase(idx);
                                       // A removed entry has no live slots left; an

@@ -44,11 +44,27 @@ private:
         Action* action;          // null once removed during an update
         std::uint64_t bornTick;  // not stepped in the tick that added it
     };
+    // Most nodes run one or two actions at a time: those live inside the entry,
+    // so a frame touches one block per node rather than two.
     struct Entry {
+        static constexpr std::uint32_t kInline = 2;
+        Entry() = default;
+        Entry(const Entry&) = delete;
+        Entry& operator=(const Entry&) = delete;
+        ~Entry() {
+            if (slots != inlineSlots) delete[] slots;
+        }
+        void push(Slot s);
+        void erase(std::uint32_t i);
+        void compact();  // drops the null slots
+
         Node* target = nullptr;
-        std::vector<Slot> slots;
+        Slot* slots = inlineSlots;
+        std::uint32_t count = 0;
+        std::uint32_t capacity = kInline;
         bool paused = false;
         bool removed = false;
+        Slot inlineSlots[kInline];
     };
 
     void retire(Action* action);

@@ -116,8 +116,7 @@ void Node::reorderChild(Node* child, int zOrder) {
     reorderDirty_ = true;
 }
 
-void Node::sortAllChildren() {
-    if (!reorderDirty_) return;
+void Node::sortChildrenNow() {
     reorderDirty_ = false;
     children_.stableSort([](const Node* a, const Node* b) {
         return a->zOrder_ != b->zOrder_ ? a->zOrder_ < b->zOrder_
@@ -210,8 +209,7 @@ Rect Node::getBoundingBox() const {
 
 // parent point = position + (ignoreAnchor ? A : 0) + R·K·S·(p − A), with A the
 // anchor in points, S the scale, K the skew and R the clockwise rotation.
-const AffineTransform& Node::getNodeToParentTransform() const {
-    if (!transformDirty_) return transform_;
+inline AffineTransform Node::buildLocalTransform() const {
     float a = scaleX_, b = 0, c = 0, d = scaleY_;
     if (skewX_ != 0 || skewY_ != 0) {
         c = std::tan(skewX_ * kDegToRad) * scaleY_;
@@ -231,7 +229,11 @@ const AffineTransform& Node::getNodeToParentTransform() const {
         tx += A.x;
         ty += A.y;
     }
-    transform_ = {a, b, c, d, tx, ty};
+    return {a, b, c, d, tx, ty};
+}
+
+const AffineTransform& Node::computeTransform() const {
+    transform_ = buildLocalTransform();
     transformDirty_ = false;
     return transform_;
 }
@@ -430,20 +432,35 @@ void Node::resumeSchedulerAndActions() {
 
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
-    const AffineTransform world = getNodeToParentTransform().then(parentToWorld);
+    // A freshly built transform is used straight from registers: reading it
+    // back from the fields just written stalls on store forwarding.
+    AffineTransform local;
+    if (transformDirty_) {
+        local = buildLocalTransform();
+        transform_ = local;
+        transformDirty_ = false;
+    } else {
+        local = transform_;
+    }
+    const AffineTransform world = local.then(parentToWorld);
     sortAllChildren();
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
     std::size_t i = 0;
+    if (children_.size() > 1) __builtin_prefetch(children_[1]);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
+        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
         child->retain();
         child->visit(renderer, world);
         child->release();
     }
     draw(renderer, world);
     for (; i < children_.size(); ++i) {
+        // Siblings are walked one after another: fetch the next while this one
+        // (and its subtree) is drawn.
+        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
         Node* child = children_[i];
         child->retain();
         child->visit(renderer, world);

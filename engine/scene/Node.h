@@ -61,7 +61,9 @@ public:
     // Equal z keeps the order of arrival; a reorder counts as a new arrival.
     virtual void reorderChild(Node* child, int zOrder);
     // Sorts the children by (z, arrival) if anything changed since the last sort.
-    void sortAllChildren();
+    void sortAllChildren() {
+        if (reorderDirty_) sortChildrenNow();
+    }
     Node* getChildByTag(int tag) const;
     const Vector<Node>& getChildren() const { return children_; }
     std::size_t getChildrenCount() const { return children_.size(); }
@@ -121,7 +123,9 @@ public:
     Rect getBoundingBox() const;
 
     // ---- transforms ----
-    const AffineTransform& getNodeToParentTransform() const;
+    const AffineTransform& getNodeToParentTransform() const {
+        return transformDirty_ ? computeTransform() : transform_;
+    }
     AffineTransform getParentToNodeTransform() const;
     AffineTransform getNodeToWorldTransform() const;
     AffineTransform getWorldToNodeTransform() const;
@@ -202,34 +206,38 @@ protected:
     // Detaches one child that is known to be ours (exit, cleanup, release).
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = inverseDirty_ = true; }
+    void sortChildrenNow();
+    const AffineTransform& computeTransform() const;
+    AffineTransform buildLocalTransform() const;
 
+    // What a frame's walk reads comes first, so that it shares cache lines.
     Node* parent_ = nullptr;
     Vector<Node> children_;
-    bool reorderDirty_ = false;
     int zOrder_ = 0;
-    std::uint64_t orderOfArrival_ = 0;
-    int tag_ = kNodeTagInvalid;
-
+    bool visible_ = true;
+    bool reorderDirty_ = false;
+    mutable bool transformDirty_ = true;
+    mutable bool inverseDirty_ = true;
+    bool ignoreAnchor_ = false;
+    bool running_ = false;
+    mutable AffineTransform transform_;
     Vec2 position_;
-    Vec2 anchorPoint_;
     Vec2 anchorInPoints_;
-    Size contentSize_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     float skewX_ = 0, skewY_ = 0;
-    bool ignoreAnchor_ = false;
-    bool visible_ = true;
-    mutable bool transformDirty_ = true;
-    mutable bool inverseDirty_ = true;
-    mutable AffineTransform transform_;
+
+    Vec2 anchorPoint_;
+    Size contentSize_;
     mutable AffineTransform inverse_;
+    std::uint64_t orderOfArrival_ = 0;
+    int tag_ = kNodeTagInvalid;
 
     std::uint8_t realOpacity_ = 255, displayedOpacity_ = 255;
     Color3B realColor_, displayedColor_;
     bool cascadeOpacity_ = false, cascadeColor_ = false;
     bool opacityModifyRGB_ = false;
 
-    bool running_ = false;
     void* userData_ = nullptr;
     RefPtr<Ref> userObject_;
 

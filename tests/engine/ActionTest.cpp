@@ -308,6 +308,16 @@ TEST_F(ActionTest, CallActionsPassNodeDataAndObject) {
     EXPECT_EQ(object->getReferenceCount(), 1u);
 }
 
+TEST_F(ActionTest, ActionsWaitUntilTheNodeEnters) {
+    RefPtr<Node> later = Node::create();
+    later->runAction(MoveBy::create(0.1f, {6, 0}));
+    frames(10);
+    EXPECT_EQ(later->getPosition(), Vec2(0, 0));
+    scene->addChild(later);
+    frames(7);
+    EXPECT_EQ(later->getPosition(), Vec2(6, 0));
+}
+
 TEST_F(ActionTest, InstantActionsOnTheNode) {
     node->setVisible(true);
     node->runAction(Sequence::create(Hide::create(), Place::create({7, 8})));
