@@ -10,7 +10,7 @@
 
 #include "actions/Actions.h"
 #include "core/Director.h"
-#include "render/Renderer.h"
+#include "render/NullRenderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
 
@@ -29,11 +29,6 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 namespace {
 
 using namespace eng;
-
-struct NullRenderer : Renderer {
-    void beginFrame() override {}
-    void endFrame() override {}
-};
 
 bool g_withActions = true;
 constexpr int kLayers = 20, kGroups = 9, kLeaves = 10;  // 20 + 180 + 1 800 = 2 000 nodes
