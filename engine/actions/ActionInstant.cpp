@@ -1,0 +1,124 @@
+#include "actions/ActionInstant.h"
+
+#include <cassert>
+
+#include "scene/Node.h"
+
+namespace eng {
+
+namespace {
+template <class T, class... Args>
+T* make(Args&&... args) {
+    T* a = new T(std::forward<Args>(args)...);
+    a->autorelease();
+    return a;
+}
+}  // namespace
+
+void ActionInstant::step(float) { update(1); }
+
+Show* Show::create() { return make<Show>(); }
+void Show::update(float) { target_->setVisible(true); }
+ActionInstant* Show::reverse() const { return Hide::create(); }
+
+Hide* Hide::create() { return make<Hide>(); }
+void Hide::update(float) { target_->setVisible(false); }
+
+ToggleVisibility* ToggleVisibility::create() { return make<ToggleVisibility>(); }
+void ToggleVisibility::update(float) { target_->setVisible(!target_->isVisible()); }
+
+Place* Place::create(Vec2 position) {
+    auto* a = new Place(position);
+    a->autorelease();
+    return a;
+}
+void Place::update(float) { target_->setPosition(position_); }
+
+RemoveSelf* RemoveSelf::create(bool cleanup) {
+    auto* a = new RemoveSelf(cleanup);
+    a->autorelease();
+    return a;
+}
+void RemoveSelf::update(float) { target_->removeFromParentAndCleanup(cleanup_); }
+
+// ---- call actions ----
+
+CallFunc::CallFunc(Ref* selectorTarget) : selectorTarget_(selectorTarget) {
+    if (selectorTarget_) selectorTarget_->retain();
+}
+
+CallFunc::~CallFunc() {
+    if (selectorTarget_) selectorTarget_->release();
+}
+
+CallFunc* CallFunc::create(Ref* selectorTarget, SEL_CallFunc selector) {
+    assert(selectorTarget && selector);
+    auto* a = new CallFunc(selectorTarget);
+    a->selector_ = selector;
+    a->autorelease();
+    return a;
+}
+
+CallFunc* CallFunc::create(std::function<void()> fn) {
+    auto* a = new CallFunc(nullptr);
+    a->fn_ = std::move(fn);
+    a->autorelease();
+    return a;
+}
+
+CallFunc* CallFunc::clone() const {
+    return fn_ ? create(fn_) : create(selectorTarget_, selector_);
+}
+
+void CallFunc::update(float) { execute(); }
+
+void CallFunc::execute() {
+    if (fn_) {
+        fn_();
+    } else if (selectorTarget_ && selector_) {
+        (selectorTarget_->*selector_)();
+    }
+}
+
+CallFuncN* CallFuncN::create(Ref* selectorTarget, SEL_CallFuncN selector) {
+    assert(selectorTarget && selector);
+    auto* a = new CallFuncN(selectorTarget, selector);
+    a->autorelease();
+    return a;
+}
+
+void CallFuncN::execute() {
+    if (selectorTarget_ && selectorN_) (selectorTarget_->*selectorN_)(target_);
+}
+
+CallFuncND* CallFuncND::create(Ref* selectorTarget, SEL_CallFuncND selector, void* data) {
+    assert(selectorTarget && selector);
+    auto* a = new CallFuncND(selectorTarget, selector, data);
+    a->autorelease();
+    return a;
+}
+
+void CallFuncND::execute() {
+    if (selectorTarget_ && selectorND_) (selectorTarget_->*selectorND_)(target_, data_);
+}
+
+CallFuncO::CallFuncO(Ref* t, SEL_CallFuncO s, Ref* o) : CallFunc(t), selectorO_(s), object_(o) {
+    if (object_) object_->retain();
+}
+
+CallFuncO::~CallFuncO() {
+    if (object_) object_->release();
+}
+
+CallFuncO* CallFuncO::create(Ref* selectorTarget, SEL_CallFuncO selector, Ref* object) {
+    assert(selectorTarget && selector);
+    auto* a = new CallFuncO(selectorTarget, selector, object);
+    a->autorelease();
+    return a;
+}
+
+void CallFuncO::execute() {
+    if (selectorTarget_ && selectorO_) (selectorTarget_->*selectorO_)(object_);
+}
+
+}  // namespace eng

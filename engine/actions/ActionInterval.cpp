@@ -1,0 +1,307 @@
+#include "actions/ActionInterval.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace eng {
+
+namespace {
+float clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
+
+std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& in) {
+    std::vector<FiniteTimeAction*> out;
+    for (FiniteTimeAction* a : in)
+        if (a) out.push_back(a);
+    return out;
+}
+
+std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& in) {
+    std::vector<FiniteTimeAction*> out;
+    for (FiniteTimeAction* a : in) out.push_back(a->clone());
+    return out;
+}
+}  // namespace
+
+// ---- ActionInterval ----
+
+ActionInterval::ActionInterval(float duration) { duration_ = std::max(0.0f, duration); }
+
+void ActionInterval::startWithTarget(Node* target) {
+    FiniteTimeAction::startWithTarget(target);
+    elapsed_ = 0;
+    firstTick_ = true;
+}
+
+void ActionInterval::step(float dt) {
+    if (firstTick_) {
+        firstTick_ = false;
+        elapsed_ = 0;
+    } else {
+        elapsed_ += dt;
+    }
+    float t = 1.0f;
+    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack) t = clamp01(elapsed_ / duration_);
+    update(t);
+}
+
+bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kActionTimeSlack; }
+
+// ---- Sequence ----
+
+Sequence::Sequence(const std::vector<FiniteTimeAction*>& actions) : ActionInterval(0), actions_(actions) {
+    double total = 0;
+    for (FiniteTimeAction* a : actions_) {
+        a->retain();
+        total += a->getDuration();
+        ends_.push_back(total);
+    }
+    duration_ = static_cast<float>(total);
+}
+
+Sequence::~Sequence() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+
+Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    auto* s = new Sequence(withoutNulls(actions));
+    s->autorelease();
+    return s;
+}
+
+void Sequence::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    next_ = 0;
+    open_ = false;
+}
+
+void Sequence::stop() {
+    if (open_) {
+        open_ = false;
+        actions_[next_ - 1]->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Sequence::update(float t) {
+    const double now = t >= 1 ? duration_ : t * static_cast<double>(duration_);
+    for (;;) {
+        if (!open_) {
+            if (next_ >= actions_.size()) return;  // every child has finished
+            actions_[next_++]->startWithTarget(target_);
+            open_ = true;
+        }
+        const std::size_t i = next_ - 1;
+        FiniteTimeAction* a = actions_[i];
+        const double d = a->getDuration();
+        if (t >= 1 || now >= ends_[i] - kActionTimeSlack) {
+            // The child ends within this step: it gets its final value before the
+            // next one starts, so an instant action in between is never skipped.
+            a->update(1);
+            if (!target_) return;  // stopped from inside the child
+            open_ = false;
+            a->stop();
+            continue;
+        }
+        a->update(d > 0 ? clamp01((now - (ends_[i] - d)) / d) : 1.0f);
+        return;
+    }
+}
+
+Sequence* Sequence::clone() const { return createWithVector(clones(actions_)); }
+
+Sequence* Sequence::reverse() const {
+    std::vector<FiniteTimeAction*> rev;
+    for (auto it = actions_.rbegin(); it != actions_.rend(); ++it) {
+        FiniteTimeAction* r = (*it)->reverse();
+        if (!r) return nullptr;
+        rev.push_back(r);
+    }
+    return createWithVector(rev);
+}
+
+// ---- Spawn ----
+
+Spawn::Spawn(const std::vector<FiniteTimeAction*>& actions)
+    : ActionInterval(0), actions_(actions), finished_(actions.size(), 0) {
+    float longest = 0;
+    for (FiniteTimeAction* a : actions_) {
+        a->retain();
+        longest = std::max(longest, a->getDuration());
+    }
+    duration_ = longest;
+}
+
+Spawn::~Spawn() {
+    for (FiniteTimeAction* a : actions_) a->release();
+}
+
+Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
+    auto* s = new Spawn(withoutNulls(actions));
+    s->autorelease();
+    return s;
+}
+
+void Spawn::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    std::fill(finished_.begin(), finished_.end(), 0);
+    for (FiniteTimeAction* a : actions_) a->startWithTarget(target);
+}
+
+void Spawn::stop() {
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (!finished_[i]) {
+            finished_[i] = 1;
+            actions_[i]->stop();
+        }
+    }
+    ActionInterval::stop();
+}
+
+void Spawn::update(float t) {
+    const double now = t >= 1 ? duration_ : t * static_cast<double>(duration_);
+    for (std::size_t i = 0; i < actions_.size(); ++i) {
+        if (finished_[i]) continue;
+        FiniteTimeAction* a = actions_[i];
+        const double d = a->getDuration();
+        const bool ends = t >= 1 || d <= 0 || now >= d - kActionTimeSlack;
+        a->update(ends ? 1.0f : clamp01(now / d));
+        if (!target_) return;
+        if (ends) {
+            finished_[i] = 1;
+            a->stop();
+        }
+    }
+}
+
+Spawn* Spawn::clone() const { return createWithVector(clones(actions_)); }
+
+Spawn* Spawn::reverse() const {
+    // Each part is reversed on its own and padded so that they all end together.
+    std::vector<FiniteTimeAction*> rev;
+    for (FiniteTimeAction* a : actions_) {
+        FiniteTimeAction* r = a->reverse();
+        if (!r) return nullptr;
+        if (r->getDuration() < duration_)
+            r = Sequence::create(DelayTime::create(duration_ - r->getDuration()), r);
+        rev.push_back(r);
+    }
+    return createWithVector(rev);
+}
+
+// ---- Repeat ----
+
+Repeat::Repeat(FiniteTimeAction* action, unsigned times)
+    : ActionInterval(static_cast<float>(static_cast<double>(action->getDuration()) * times)),
+      inner_(action),
+      times_(times) {
+    inner_->retain();
+}
+
+Repeat::~Repeat() { inner_->release(); }
+
+Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
+    assert(action);
+    auto* r = new Repeat(action, times);
+    r->autorelease();
+    return r;
+}
+
+void Repeat::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    completed_ = 0;
+    open_ = false;
+    if (times_ > 0) {
+        inner_->startWithTarget(target);
+        open_ = true;
+    }
+}
+
+void Repeat::stop() {
+    if (open_) {
+        open_ = false;
+        inner_->stop();
+    }
+    ActionInterval::stop();
+}
+
+void Repeat::update(float t) {
+    const double d = inner_->getDuration();
+    const double now = t >= 1 ? duration_ : t * static_cast<double>(duration_);
+    while (completed_ < times_) {
+        if (!open_) {
+            inner_->startWithTarget(target_);
+            open_ = true;
+        }
+        const double end = d * (completed_ + 1);
+        if (t >= 1 || d <= 0 || now >= end - kActionTimeSlack) {
+            inner_->update(1);
+            if (!target_) return;
+            open_ = false;
+            inner_->stop();
+            ++completed_;
+            continue;
+        }
+        inner_->update(clamp01((now - d * completed_) / d));
+        return;
+    }
+}
+
+Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+
+Repeat* Repeat::reverse() const {
+    FiniteTimeAction* r = inner_->reverse();
+    return r ? create(r, times_) : nullptr;
+}
+
+// ---- RepeatForever ----
+
+RepeatForever::RepeatForever(ActionInterval* action) : ActionInterval(0), inner_(action) {
+    inner_->retain();
+}
+
+RepeatForever::~RepeatForever() { inner_->release(); }
+
+RepeatForever* RepeatForever::create(ActionInterval* action) {
+    assert(action);
+    auto* r = new RepeatForever(action);
+    r->autorelease();
+    return r;
+}
+
+void RepeatForever::startWithTarget(Node* target) {
+    ActionInterval::startWithTarget(target);
+    inner_->startWithTarget(target);
+}
+
+void RepeatForever::stop() {
+    inner_->stop();
+    ActionInterval::stop();
+}
+
+void RepeatForever::step(float dt) {
+    inner_->step(dt);
+    if (!target_ || !inner_->isDone()) return;
+    const double overshoot = inner_->getElapsed() - inner_->getDuration();
+    inner_->stop();
+    inner_->startWithTarget(target_);
+    // A zero-length body runs once per frame rather than spinning here.
+    if (inner_->getDuration() <= 0) return;
+    inner_->step(0);
+    if (!target_) return;
+    if (overshoot > 0) inner_->step(static_cast<float>(overshoot));
+}
+
+RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+
+RepeatForever* RepeatForever::reverse() const {
+    ActionInterval* r = inner_->reverse();
+    return r ? create(r) : nullptr;
+}
+
+DelayTime* DelayTime::create(float duration) {
+    auto* d = new DelayTime(duration);
+    d->autorelease();
+    return d;
+}
+
+}  // namespace eng

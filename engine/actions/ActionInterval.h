@@ -1,0 +1,131 @@
+#pragma once
+// Actions that take time, and the ones that compose them: Sequence, Spawn,
+// Repeat, RepeatForever, DelayTime.
+#include <vector>
+
+#include "actions/Action.h"
+
+namespace eng {
+
+// Progress within this much of the end counts as the end, so that a 1 s action
+// stepped by sixty float 1/60 s frames lands on its end value exactly on time.
+constexpr double kActionTimeSlack = 1e-6;
+
+class ActionInterval : public FiniteTimeAction {
+public:
+    void startWithTarget(Node* target) override;
+    // The first step after starting applies the start value (elapsed 0); every
+    // later one adds dt. t = min(1, elapsed / duration), 1 for a duration of 0.
+    void step(float dt) override;
+    bool isDone() const override;
+    double getElapsed() const { return elapsed_; }
+
+    ActionInterval* clone() const override = 0;
+    ActionInterval* reverse() const override { return nullptr; }
+
+protected:
+    explicit ActionInterval(float duration);
+    double elapsed_ = 0;
+    bool firstTick_ = true;
+};
+
+class Sequence : public ActionInterval {
+public:
+    // Sequence::create(a, b, c) runs them one after the other; null entries are
+    // skipped (so the old style with a trailing nullptr works too).
+    template <class... Rest>
+    static Sequence* create(FiniteTimeAction* first, Rest... rest) {
+        return createWithVector({first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    static Sequence* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    ~Sequence() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Sequence* clone() const override;
+    Sequence* reverse() const override;
+
+protected:
+    explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<double> ends_;  // end time of each child within the sequence
+    std::size_t next_ = 0;      // the child to start when the open one finishes
+    bool open_ = false;         // actions_[next_ - 1] is started and not finished
+};
+
+// Runs its actions side by side; it lasts as long as the longest.
+class Spawn : public ActionInterval {
+public:
+    template <class... Rest>
+    static Spawn* create(FiniteTimeAction* first, Rest... rest) {
+        return createWithVector({first, static_cast<FiniteTimeAction*>(rest)...});
+    }
+    static Spawn* createWithVector(const std::vector<FiniteTimeAction*>& actions);
+    ~Spawn() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Spawn* clone() const override;
+    Spawn* reverse() const override;
+
+protected:
+    explicit Spawn(const std::vector<FiniteTimeAction*>& actions);
+    std::vector<FiniteTimeAction*> actions_;
+    std::vector<char> finished_;
+};
+
+// Runs an action `times` times in all.
+class Repeat : public ActionInterval {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    ~Repeat() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void update(float t) override;
+    Repeat* clone() const override;
+    Repeat* reverse() const override;
+    FiniteTimeAction* getInnerAction() const { return inner_; }
+
+protected:
+    Repeat(FiniteTimeAction* action, unsigned times);
+    FiniteTimeAction* inner_;
+    unsigned times_;
+    unsigned completed_ = 0;
+    bool open_ = false;
+};
+
+// Restarts its action whenever it ends, carrying the overshoot over so that
+// the cycle keeps its exact length. Never done.
+class RepeatForever : public ActionInterval {
+public:
+    static RepeatForever* create(ActionInterval* action);
+    ~RepeatForever() override;
+
+    void startWithTarget(Node* target) override;
+    void stop() override;
+    void step(float dt) override;
+    bool isDone() const override { return false; }
+    RepeatForever* clone() const override;
+    RepeatForever* reverse() const override;
+    ActionInterval* getInnerAction() const { return inner_; }
+
+protected:
+    explicit RepeatForever(ActionInterval* action);
+    ActionInterval* inner_;
+};
+
+class DelayTime : public ActionInterval {
+public:
+    static DelayTime* create(float duration);
+    void update(float) override {}
+    DelayTime* clone() const override { return create(duration_); }
+    DelayTime* reverse() const override { return create(duration_); }
+
+protected:
+    using ActionInterval::ActionInterval;
+};
+
+}  // namespace eng
