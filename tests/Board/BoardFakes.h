@@ -202,6 +202,7 @@ public:
         pending.reserve(1 << 16);
         applied.reserve(1 << 16);
         removed.reserve(1 << 16);
+        sounds.reserve(1 << 16);
     }
 
     void applyShineToElement(ElementData* r) override { applied.push_back({{r->column, r->row}, now(), r->byPlayer}); }

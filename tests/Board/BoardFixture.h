@@ -16,6 +16,7 @@
 #include "QvLine.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "services/NotificationCenter.h"
 
 namespace boardtest {
 
