@@ -2,6 +2,7 @@
 // What the board rules need of the sprite in one cell. QvElement implements it;
 // the rules never see the sprite itself, so they can be played without a view.
 // Every operation is called on the main thread by QvGameLogic.
+#include "ElementData.h"
 #include "ElementPref.h"
 #include "base/Color.h"
 #include "base/Geometry.h"
@@ -34,6 +35,8 @@ public:
     // Bookkeeping of the connected-group search, indexed by ElementData::Side.
     virtual bool getSideCheck(int side) const = 0;
     virtual void setSideCheck(int side, bool value) = 0;
+    // All eight at once, in ElementData::Side order (records copy them).
+    virtual void getSideChecks(bool (&out)[ElementData::SIDE_COUNT]) const = 0;
 
     // --- operations -----------------------------------------------------------
 

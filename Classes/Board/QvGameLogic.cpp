@@ -86,7 +86,7 @@ void QvGameLogic::fillFromElement(ElementData* record, const QvBoardElement* e, 
     record->elementType = e->getElementType();
     record->color = e->getElementColor();
     record->colorType = e->getElementColorType();
-    for (int s = 0; s < ElementData::SIDE_COUNT; ++s) record->sideChecks[s] = e->getSideCheck(s);
+    e->getSideChecks(record->sideChecks);
     record->boostType = e->getBoostType();
 }
 
@@ -134,11 +134,6 @@ void QvGameLogic::submitAchievement(float value, const std::string& id) const {
 }
 
 // --- the grid ----------------------------------------------------------------------
-
-QvBoardElement* QvGameLogic::elementAt(int column, int row) const {
-    if (!onBoard(column, row)) return nullptr;
-    return grid_[column][row];
-}
 
 int QvGameLogic::getDropType(int column, int row) const {
     if (!dropMatrix_) return DROP_NONE;

@@ -89,7 +89,9 @@ public:
     void restoreDeadToPool(QvBoardEmitter* emitter);
 
     // --- reading the board ----------------------------------------------------
-    QvBoardElement* elementAt(int column, int row) const;
+    QvBoardElement* elementAt(int column, int row) const {
+        return onBoard(column, row) ? grid_[column][row] : nullptr;
+    }
     int getDropType(int column, int row) const;
     bool onBoard(int column, int row) const { return column >= 0 && row >= 0 && column < columns && row < rows; }
     const RecordList& getSelection() const { return selection; }

@@ -71,7 +71,8 @@ int QvGameLogic::checkShot(RecordList& list, int column, int row) {
                 if (!record->sideChecks[step.side]) continue;
                 const int x = record->column + step.dx, y = record->row + step.dy;
                 QvBoardElement* next = elementAt(x, y);
-                if (!next || next->getElementType() < 0 || next->getElementType() != shape) {
+                const int nextShape = next ? next->getElementType() : ELEMENT_ZOMBIE;
+                if (nextShape < 0 || nextShape != shape) {
                     record->sideChecks[step.side] = false;
                     continue;
                 }

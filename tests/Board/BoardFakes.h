@@ -46,6 +46,9 @@ public:
     void setTargetDelay(float d) override { targetDelay = d; }
     bool getSideCheck(int side) const override { return sides[side]; }
     void setSideCheck(int side, bool v) override { sides[side] = v; }
+    void getSideChecks(bool (&out)[ElementData::SIDE_COUNT]) const override {
+        std::copy(std::begin(sides), std::end(sides), out);
+    }
 
     void init(int c, int r, const ElementPref& pref, int, const zelArray<ElementPref>&, int) override {
         clearCheckSides();
@@ -124,23 +127,30 @@ public:
     eng::Vec2 position;
 };
 
-// Queues as the real pools keep them: take from the back, give back at the front.
+// Queues as the real pools keep them: take from the back, give back at the
+// front. A ring of fixed room, so taking and giving back never allocate.
 template <class T>
 class FakeQueue {
 public:
-    void reserve(std::size_t n) { items_.reserve(n); }
+    void reserve(std::size_t n) { ring_.assign(n, nullptr); }
     T take() {
-        if (items_.empty()) return nullptr;
-        T item = items_.back();
-        items_.pop_back();
-        return item;
+        if (size_ == 0) return nullptr;
+        --size_;
+        std::size_t at = head_ + size_;
+        if (at >= ring_.size()) at -= ring_.size();
+        return ring_[at];
     }
-    void giveBack(T item) { items_.insert(items_.begin(), item); }
-    std::size_t size() const { return items_.size(); }
-    const std::vector<T>& items() const { return items_; }
+    void giveBack(T item) {
+        if (size_ == ring_.size()) return;  // more back than ever taken: a fault the tests would see
+        head_ = head_ == 0 ? ring_.size() - 1 : head_ - 1;
+        ring_[head_] = item;
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
 
 private:
-    std::vector<T> items_;
+    std::vector<T> ring_;
+    std::size_t head_ = 0, size_ = 0;
 };
 
 class FakePools : public QvBoardPools {

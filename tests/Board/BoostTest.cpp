@@ -162,8 +162,12 @@ TEST_F(BoostTest, BoostsFireInTurnEachOnceWithRunningDelays) {
     EXPECT_EQ(delayOf(12, 1), 2) << "a boost fired by a boost inherits its record's delay";
     // Boost records carry the shape they removed.
     for (const ElementData* d : sel) {
-        if (d->column == 14 && d->row == 0) EXPECT_EQ(d->elementType, 2);
-        if (d->column == 12 && d->row == 1) EXPECT_EQ(d->elementType, 4);
+        if (d->column == 14 && d->row == 0) {
+            EXPECT_EQ(d->elementType, 2);
+        }
+        if (d->column == 12 && d->row == 1) {
+            EXPECT_EQ(d->elementType, 4);
+        }
     }
     // Score groups: 1 for the first five boost records, 2 for the next five.
     int boostRecords = 0;
