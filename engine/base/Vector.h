@@ -64,6 +64,8 @@ public:
         for (T* object : old) object->release();
     }
     void swap(Vector& other) noexcept { items_.swap(other.items_); }
+    // Room for n objects, so arrays reused every move stop allocating.
+    void reserve(std::size_t n) { items_.reserve(n); }
 
     T* at(std::size_t index) const { return items_.at(index); }
     T* operator[](std::size_t index) const { return items_[index]; }

@@ -1,0 +1,60 @@
+#include "QvGameServiceIds.h"
+
+#include <json/json.h>
+
+#include <map>
+#include <memory>
+
+#include "base/Log.h"
+#include "services/FileUtils.h"
+
+namespace {
+
+constexpr const char* kConfigFile = "config/quorvel.json";
+
+struct IdTable {
+    bool loaded = false;
+    bool fallbackLogged = false;
+    std::map<std::string, std::string> ids;
+};
+
+IdTable& table() {
+    static IdTable t;
+    return t;
+}
+
+void load(IdTable& t) {
+    t.loaded = true;
+    t.ids.clear();
+    auto text = eng::FileUtils::getInstance().getStringFromFile(kConfigFile);
+    if (!text) return;
+    Json::CharReaderBuilder builder;
+    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string errors;
+    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) return;
+    const Json::Value& achievements = root["achievements"];
+    if (!achievements.isObject()) return;
+    for (const auto& name : achievements.getMemberNames()) {
+        const Json::Value& v = achievements[name];
+        if (v.isString()) t.ids[name] = v.asString();
+    }
+}
+
+}  // namespace
+
+std::string QvGameServiceIds::achievement(const std::string& name) {
+    IdTable& t = table();
+    if (!t.loaded) load(t);
+    auto it = t.ids.find(name);
+    if (it != t.ids.end()) return it->second;
+    if (!t.fallbackLogged) {
+        t.fallbackLogged = true;
+        eng::log("%s has no identifier for %s: achievements go under their own names", kConfigFile, name.c_str());
+    }
+    return name;
+}
+
+void QvGameServiceIds::reload() {
+    table() = IdTable{};
+}

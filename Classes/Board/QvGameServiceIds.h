@@ -1,0 +1,14 @@
+#pragma once
+// The game-service identifiers of achievements, read once from
+// "config/quorvel.json" ("achievements": {"ACH_...": "id"}). When the file or
+// an entry is missing, the achievement's own name stands in for it, so the
+// counters stored under it keep working; that is logged once.
+#include <string>
+
+class QvGameServiceIds {
+public:
+    // The identifier of achievement `name` (e.g. "ACH_BOOSTS_USED").
+    static std::string achievement(const std::string& name);
+    // Forgets what was read, so the next call reads the file again.
+    static void reload();
+};
