@@ -55,6 +55,11 @@ public:
     bool empty() const { return count_ == 0; }
     // Every object ever held, whether queued or out.
     std::size_t ownedCount() const { return owned_.size(); }
+    // Calls f(T*) for every object ever held, queued or out.
+    template <class F>
+    void forEachOwned(F f) const {
+        for (const eng::RefPtr<T>& object : owned_) f(object.get());
+    }
     // Queue entry i counted from the front (0) to the back (size() - 1).
     T* at(std::size_t i) const {
         assert(i < count_);
