@@ -8,6 +8,10 @@
 
 #include "HSVTexture2D.h"
 #include "QvEnums.h"
+#include "QvPoolManager.h"
+#include "core/Director.h"
+#include "render/NullRenderer.h"
+#include "render/SpriteFrameCache.h"
 
 namespace {
 
@@ -42,6 +46,37 @@ void BM_ColourShift(benchmark::State& state) {
     state.SetLabel("items = pixels");
 }
 BENCHMARK(BM_ColourShift)->Arg(COLOR_RED)->Arg(COLOR_YELLOW)->Arg(COLOR_WHITE);
+
+// The whole cold start of the board view at 720 x 1280 (element size 90):
+// 160 elements, 320 records, 320 glows, 30 sparkles, the canvas and all 80
+// colour-shifted textures drawn from the real sheet. The null renderer keeps
+// GPU time out; the pictures it reads back are clear, which the shift does not
+// care about.
+void BM_BuildPoolManager(benchmark::State& state) {
+    auto& director = eng::Director::getInstance();
+    eng::NullRenderer renderer({720, 1280});
+    director.setWinSize({720, 1280});
+    director.setRenderer(&renderer);
+    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd/quorvel_main.plist") ||
+        !eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "hd/quorvel_gradient.plist")) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        return;
+    }
+    int extra = 0;
+    for (auto _ : state) {
+        eng::RefPtr<QvPoolManager> pools = QvPoolManager::create(720, 1280, 90);
+        benchmark::DoNotOptimize(pools.get());
+        extra += pools->getExtraElements() + pools->getExtraRecords() + pools->getExtraBursts();
+        state.PauseTiming();
+        pools = nullptr;
+        director.mainLoop(0);  // drains the autorelease pool
+        state.ResumeTiming();
+    }
+    state.counters["extra_objects"] = extra;
+    director.reset();
+}
+BENCHMARK(BM_BuildPoolManager)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

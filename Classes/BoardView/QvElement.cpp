@@ -58,7 +58,7 @@ QvElement::~QvElement() {
 }
 
 bool QvElement::init() {
-    if (!Node::init()) return false;
+    if (!Sprite::init()) return false;
     dead = zombie = false;
     chainIndex = 0;
     boostType = BOOST_NONE;
@@ -117,8 +117,8 @@ void QvElement::init(int c, int r, const ElementPref& pref, int gameMode,
     showTexture(texture);
 
     if (!boostSprite) {
-        boostSprite = eng::Node::create();
-        showBoostTexture(pools_ ? pools_->getBoostTexture(0, colorType) : nullptr);
+        boostSprite = eng::Sprite::createWithTexture(pools_ ? pools_->getBoostTexture(0, colorType)
+                                                            : nullptr);
         addChild(boostSprite);
     }
     boostSprite->setPosition(static_cast<float>(elementSize / 2),
@@ -315,8 +315,13 @@ void QvElement::giveSparkleBack() {
 }
 
 void QvElement::showTexture(eng::Texture2D* t) {
-    (void)t;
+    // Re-initialised on the new picture, keeping children, place and timers.
+    initWithTexture(t);
+    setBlendFunc(eng::BlendFunc::alphaPremultiplied());
 }
+
 void QvElement::showBoostTexture(eng::Texture2D* t) {
-    boostTexture_ = t;
+    if (!t) return;
+    boostSprite->setTexture(t);
+    boostSprite->setTextureRect(eng::Rect({0, 0}, t->getContentSize()));
 }

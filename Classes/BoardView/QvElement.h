@@ -13,7 +13,7 @@
 #include "base/Color.h"
 #include "base/Geometry.h"
 #include "base/RefPtr.h"
-#include "scene/Node.h"
+#include "scene/Sprite.h"
 
 class QvPoolManager;
 class QvSparkle;
@@ -22,7 +22,7 @@ namespace eng {
 class Texture2D;
 }
 
-class QvElement : public eng::Node, public QvBoardElement {
+class QvElement : public eng::Sprite, public QvBoardElement {
 public:
     // Pool manager only. `pools` lends the textures and the sparkle; it
     // outlives every element it makes.
@@ -70,8 +70,10 @@ public:
     int getChainLength() const { return chainLength; }
     int getDropType() const { return dropType; }
     eng::Texture2D* getElementTexture() const { return texture; }
-    eng::Node* getBoostSprite() const { return boostSprite; }
-    eng::Texture2D* getBoostOverlayTexture() const { return boostTexture_; }
+    eng::Sprite* getBoostSprite() const { return boostSprite; }
+    eng::Texture2D* getBoostOverlayTexture() const {
+        return boostSprite ? boostSprite->getTexture() : nullptr;
+    }
     QvSparkle* getSelectParticle() const { return selectParticle; }
     // Called by a pool manager that goes away before its elements (tests).
     void forgetPools() {
@@ -100,8 +102,8 @@ private:
     // Members as the rules and the view know them.
     int elementType = 0;
     int boostType = BOOST_NONE;
-    eng::Texture2D* texture = nullptr;  // from the pool's table, not owned
-    eng::Node* boostSprite = nullptr;   // our child, made once
+    eng::Texture2D* texture = nullptr;   // from the pool's table, not owned
+    eng::Sprite* boostSprite = nullptr;  // our child, made once
     float deadIndex = 0;
     bool dead = false;
     int row = 0;
@@ -119,6 +121,5 @@ private:
     bool sideChecks[ElementData::SIDE_COUNT] = {};
 
     float targetDelay = 0;
-    eng::Texture2D* boostTexture_ = nullptr;  // what the overlay shows, from the pool's table
     QvPoolManager* pools_;
 };

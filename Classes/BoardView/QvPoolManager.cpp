@@ -48,6 +48,8 @@ QvPoolManager::~QvPoolManager() {
 bool QvPoolManager::build() {
     if (!Node::init()) return false;
 
+    renderTexture_ = eng::RenderTexture::create(width_, height_);
+
     elements_.reserve(kElementCount);
     for (int i = 0; i < kElementCount; ++i) elements_.adopt(QvElement::create(this, elementSize_));
 
@@ -56,6 +58,13 @@ bool QvPoolManager::build() {
         auto* record = new ElementData(BOOST_NONE);
         records_.adopt(record);
         record->release();
+    }
+
+    fieldSprites_.reserve(kFieldSpriteCount);
+    for (int i = 0; i < kFieldSpriteCount; ++i) {
+        eng::Sprite* glow = eng::Sprite::createWithSpriteFrameName("part");
+        if (!glow) break;  // the cache has named the missing frame; the overlay goes without glows
+        fieldSprites_.adopt(glow);
     }
 
     sparkles_.reserve(kSparkleCount);
@@ -162,4 +171,28 @@ HSVTexture2D* QvPoolManager::createTexture(const std::string& name, int colorTyp
         return nullptr;
     }
     return HSVTexture2D::create(picture, shift);
+}
+
+eng::Sprite* QvPoolManager::getFieldSprite() {
+    return fieldSprites_.take();
+}
+
+void QvPoolManager::addFieldSprite(eng::Sprite* sprite) {
+    assert(sprite);
+    if (sprite) fieldSprites_.giveBack(sprite);
+}
+
+eng::Layer* QvPoolManager::creatRays() const {
+    eng::Layer* rays = eng::Layer::create();
+    for (int angle = 0; angle < 360; angle += 36) {
+        eng::Sprite* ray = eng::Sprite::createWithSpriteFrameName("ray");
+        if (!ray) break;
+        // The foot sits a little above the layer's origin, so turning the
+        // layer sweeps the rays round one point.
+        ray->setAnchorPoint({0.5f, -0.09f});
+        ray->setRotation(static_cast<float>(angle));
+        rays->addChild(ray);
+    }
+    rays->setAnchorPoint({0.0f, 0.0f});
+    return rays;
 }

@@ -16,7 +16,10 @@
 #include "QvPool.h"
 #include "QvSparkle.h"
 #include "base/RefPtr.h"
+#include "scene/Layer.h"
 #include "scene/Node.h"
+#include "scene/RenderTexture.h"
+#include "scene/Sprite.h"
 
 class QvPoolManager : public eng::Node, public QvBoardPools {
 public:
@@ -53,6 +56,17 @@ public:
     QvSparkle* getSelectParticle();
     void addSelectedParticle(QvSparkle* sparkle);
 
+    // A glow sprite of the frame "part.png", or null when all are lent out.
+    eng::Sprite* getFieldSprite();
+    void addFieldSprite(eng::Sprite* sprite);
+
+    // The screen-sized canvas the grid overlay draws into.
+    eng::RenderTexture* getRenderTexture() const { return renderTexture_.get(); }
+
+    // A new layer (autoreleased) with ten "ray" sprites turned 0, 36 ... 324
+    // degrees about a point just below their feet.
+    eng::Layer* creatRays() const;
+
     // Textures of the tables; null (asserting in debug) outside them.
     HSVTexture2D* getElementTexture(int elementType, int colorType) const;
     HSVTexture2D* getBoostTexture(int boostRow, int colorType) const;
@@ -72,6 +86,7 @@ public:
     std::size_t freeElements() const { return elements_.size(); }
     std::size_t freeRecords() const { return records_.size(); }
     std::size_t freeSparkles() const { return sparkles_.size(); }
+    std::size_t freeFieldSprites() const { return fieldSprites_.size(); }
 
     // The seed state after the last frame (zero before the first).
     std::uint32_t getSeedState() const { return seedState_; }
@@ -89,6 +104,8 @@ private:
     QvPool<QvElement> elements_;
     QvPool<ElementData> records_;
     QvPool<QvSparkle> sparkles_;
+    QvPool<eng::Sprite> fieldSprites_;
+    eng::RefPtr<eng::RenderTexture> renderTexture_;
     eng::RefPtr<HSVTexture2D> elementTextures_[kShapeRows][kColors];
     eng::RefPtr<HSVTexture2D> boostTextures_[kBoostRows][kColors];
     std::uint32_t seedState_ = 0;

@@ -25,6 +25,8 @@ protected:
         d.setRenderer(&renderer);
         ASSERT_TRUE(
             eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd/quorvel_main.plist"));
+        ASSERT_TRUE(eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "hd/quorvel_gradient.plist"));
         pools = QvPoolManager::create(720, 1280, kElementSize);
         ASSERT_TRUE(pools);
         scene = eng::Scene::create();

@@ -244,7 +244,7 @@ TEST_F(QvElementTest, BoostIsRefusedWithoutForceAndPopsWhenAnimated) {
     EXPECT_FALSE(e->setBoost(BOOST_NONE, false, false)) << "hiding needs force too";
 
     // The pop: 0 -> 3 in 0.2 s, then back to 1 in 0.2 s.
-    eng::Node* overlay = e->getBoostSprite();
+    eng::Sprite* overlay = e->getBoostSprite();
     EXPECT_EQ(overlay->getScale(), 0.0f);
     frames(framesFor(0.2));
     EXPECT_FLOAT_EQ(overlay->getScale(), 3.0f);

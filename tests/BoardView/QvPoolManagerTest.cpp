@@ -163,3 +163,29 @@ TEST_F(QvPoolManagerTest, ReseedsThePlatformGeneratorEveryFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(QvPoolManagerTest, FieldSpritesRunOutQuietlyAndRaysFanOut) {
+    ASSERT_EQ(pools->freeFieldSprites(), 320u);
+    eng::Sprite* first = pools->getFieldSprite();
+    for (int i = 1; i < 320; ++i) ASSERT_TRUE(pools->getFieldSprite());
+    EXPECT_EQ(pools->getFieldSprite(), nullptr) << "an empty glow pool yields none";
+    pools->addFieldSprite(first);
+    EXPECT_EQ(pools->getFieldSprite(), first);
+
+    ASSERT_TRUE(pools->getRenderTexture());
+    EXPECT_EQ(pools->getRenderTexture()->getTarget()->width(), 720);
+    EXPECT_EQ(pools->getRenderTexture()->getTarget()->height(), 1280);
+
+    eng::RefPtr<eng::Layer> rays = pools->creatRays();
+    ASSERT_EQ(rays->getChildrenCount(), 10u);
+    for (std::size_t i = 0; i < 10; ++i) {
+        eng::Node* ray = rays->getChildren().at(i);
+        EXPECT_EQ(ray->getRotation(), 36.0f * static_cast<float>(i));
+        EXPECT_EQ(ray->getAnchorPoint(), eng::Vec2(0.5f, -0.09f));
+    }
+    EXPECT_EQ(rays->getAnchorPoint(), eng::Vec2(0, 0));
+}
+
+}  // namespace
