@@ -18,6 +18,16 @@ Scale9Sprite* Scale9Sprite::createWithSpriteFrame(SpriteFrame* frame, const Rect
     return s;
 }
 
+Scale9Sprite* Scale9Sprite::create() {
+    auto* s = new Scale9Sprite();
+    s->Node::init();
+    s->setAnchorPoint({0.5f, 0.5f});
+    s->setCascadeColorEnabled(true);
+    s->setCascadeOpacityEnabled(true);
+    s->autorelease();
+    return s;
+}
+
 Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
     return createWithSpriteFrame(SpriteFrameCache::getInstance().spriteFrameByName(name), capInsets);
 }

@@ -19,6 +19,8 @@ public:
     static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = {});
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets = {});
+    // No picture: a sized placeholder that draws nothing.
+    static Scale9Sprite* create();
 
     bool initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets);
 
