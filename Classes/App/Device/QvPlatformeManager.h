@@ -28,11 +28,13 @@ public:
     bool is_6_IOS() const { return false; }
     QvResources* getProfile() const { return profile.get(); }
 
+    eng::Image getImage(const std::string& name, int size) const {
+        return profile->getImage(name, size);
+    }
     // Added with the drawable nodes (forwarded to the profile; `size` is a
     // target width in pixels, 0 for the natural size):
     // eng::Sprite* getSprite(const std::string& name, int size);
     // eng::Texture2D* getTexture(const std::string& name, int size);
-    // eng::Image* getImage(const std::string& name, int size);
     // eng::Scale9Sprite* get9Sprite(const std::string& name, const eng::Rect& capInsets);
     // eng::LabelBMFont* getBMFont(const std::string& text, const std::string& font);
 

@@ -3,6 +3,8 @@
 // resource name maps to a file on this kind of device.
 #include <string>
 
+#include "render/Image.h"
+
 class QvResources {
 public:
     QvResources() = default;
@@ -10,8 +12,11 @@ public:
     QvResources(const QvResources&) = delete;
     QvResources& operator=(const QvResources&) = delete;
 
+    // The picture of a sprite-sheet frame drawn at `size` pixels wide (0: its
+    // natural size) on clear, read back upright; premultiplied when the
+    // sheet is. Empty (one log line) for an unknown frame or without a renderer.
+    virtual eng::Image getImage(const std::string& name, int size);
     // Added with the drawable nodes, in this slot order before the sizes:
-    // virtual eng::Image* getImage(const std::string& name, int size);
     // virtual eng::Texture2D* getTexture(const std::string& name, int size);
     // virtual eng::LabelBMFont* getBMFont(const std::string& text, const std::string& font);
     // virtual eng::Sprite* getSprite(const std::string& name, int size);

@@ -1,0 +1,198 @@
+#include "QvPoolManager.h"
+
+#include <cassert>
+
+#include "QvConstants.h"
+#include "QvPlatformeManager.h"
+#include "base/Log.h"
+#include "base/Random.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
+#include "render/Image.h"
+
+namespace {
+constexpr std::uint32_t kSeedMultiplier = 1664525u;
+constexpr std::uint32_t kSeedIncrement = 1013904223u;
+}  // namespace
+
+QvPoolManager* QvPoolManager::sharedPoolManager() {
+    static QvPoolManager* shared = [] {
+        QvPlatformeManager* device = QvPlatformeManager::manager();
+        QvPoolManager* pools =
+            create(device->getWidth(), device->getHeight(), device->getElementSize());
+        if (pools) pools->retain();  // kept until the process ends
+        return pools;
+    }();
+    return shared;
+}
+
+QvPoolManager* QvPoolManager::create(int width, int height, int elementSize) {
+    auto* pools = new QvPoolManager(width, height, elementSize);
+    if (!pools->build()) {
+        delete pools;
+        return nullptr;
+    }
+    pools->autorelease();
+    return pools;
+}
+
+QvPoolManager::QvPoolManager(int width, int height, int elementSize)
+    : width_(width), height_(height), elementSize_(elementSize) {}
+
+QvPoolManager::~QvPoolManager() {
+    getScheduler()->unscheduleUpdate(this);
+    // Elements out on a board may outlive us; they must not hand sparkles back.
+    elements_.forEachOwned([](QvElement* element) { element->forgetPools(); });
+}
+
+bool QvPoolManager::build() {
+    if (!Node::init()) return false;
+
+    renderTexture_ = eng::RenderTexture::create(width_, height_);
+
+    elements_.reserve(kElementCount);
+    for (int i = 0; i < kElementCount; ++i) elements_.adopt(QvElement::create(this, elementSize_));
+
+    records_.reserve(kRecordCount);
+    for (int i = 0; i < kRecordCount; ++i) {
+        auto* record = new ElementData(BOOST_NONE);
+        records_.adopt(record);
+        record->release();
+    }
+
+    fieldSprites_.reserve(kFieldSpriteCount);
+    for (int i = 0; i < kFieldSpriteCount; ++i) {
+        eng::Sprite* glow = eng::Sprite::createWithSpriteFrameName("part");
+        if (!glow) break;  // the cache has named the missing frame; the overlay goes without glows
+        fieldSprites_.adopt(glow);
+    }
+
+    sparkles_.reserve(kSparkleCount);
+    for (int i = 0; i < kSparkleCount; ++i) sparkles_.adopt(QvSparkle::create(elementSize_));
+
+    for (int shape = 0; shape < kShapeRows; ++shape)
+        for (int color = 0; color < kColors; ++color)
+            elementTextures_[shape][color] = createTexture(shapeNames[shape], color);
+    for (int boost = 0; boost < kBoostRows; ++boost)
+        for (int color = 0; color < kColors; ++color)
+            boostTextures_[boost][color] = createTexture(boostNames[boost], color);
+
+    // Never in a scene, so the per-frame timer is scheduled unpaused by hand.
+    getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { reseed(dt); });
+    return true;
+}
+
+void QvPoolManager::reseed(float) {
+    seedState_ = seedState_ * kSeedMultiplier + kSeedIncrement;
+    eng::seedRandom48(seedFor(seedState_));
+}
+
+QvElement* QvPoolManager::getElement() {
+    while (QvElement* element = elements_.take()) {
+        // Dead or shrunk elements are leftovers of a board that went: reclaim them.
+        if (element->getScaleX() != 1.0f || element->getScaleY() != 1.0f || element->isDead()) {
+            if (element->getParent()) element->removeFromParentAndCleanup(false);
+        }
+        if (!element->getParent()) return element;
+        // Still showing on a board: it leaves the queue until it is given back.
+    }
+    // The board must stay within the pool; if a bug or a strange board goes
+    // past it, one more element is better than an empty cell or a crash.
+    ++extraElements_;
+    eng::log("element pool is empty: made element %d beyond the pool", extraElements_);
+    QvElement* element = QvElement::create(this, elementSize_);
+    elements_.adopt(element);
+    return elements_.take();
+}
+
+void QvPoolManager::addElement(QvBoardElement* element) {
+    assert(element);
+    if (element) elements_.giveBack(static_cast<QvElement*>(element));
+}
+
+ElementData* QvPoolManager::getElementData() {
+    ElementData* record = records_.take();
+    if (!record) {
+        ++extraRecords_;
+        eng::log("record pool is empty: made record %d beyond the pool", extraRecords_);
+        auto* fresh = new ElementData(BOOST_NONE);
+        records_.adopt(fresh);
+        fresh->release();
+        record = records_.take();
+    }
+    if (records_.size() < kRecordWarningLevel) eng::log("WARNING!!!!");
+    return record;
+}
+
+void QvPoolManager::addElementData(ElementData* record) {
+    assert(record);
+    if (record) records_.giveBack(record);
+}
+
+void QvPoolManager::hideAllElements() {
+    for (std::size_t i = 0; i < elements_.size(); ++i) {
+        QvElement* element = elements_.at(i);
+        element->setScale(0.0f);
+        element->stopAllActions();
+        element->unscheduleAllSelectors();
+        if (element->getParent()) element->removeFromParentAndCleanup(false);
+    }
+}
+
+QvSparkle* QvPoolManager::getSelectParticle() {
+    return sparkles_.take();
+}
+
+void QvPoolManager::addSelectedParticle(QvSparkle* sparkle) {
+    assert(sparkle);
+    if (sparkle) sparkles_.giveBack(sparkle);
+}
+
+HSVTexture2D* QvPoolManager::getElementTexture(int elementType, int colorType) const {
+    const bool inside =
+        elementType >= 0 && elementType < kShapeRows && colorType >= 0 && colorType < kColors;
+    assert(inside);
+    return inside ? elementTextures_[elementType][colorType].get() : nullptr;
+}
+
+HSVTexture2D* QvPoolManager::getBoostTexture(int boostRow, int colorType) const {
+    const bool inside =
+        boostRow >= 0 && boostRow < kBoostRows && colorType >= 0 && colorType < kColors;
+    assert(inside);
+    return inside ? boostTextures_[boostRow][colorType].get() : nullptr;
+}
+
+HSVTexture2D* QvPoolManager::createTexture(const std::string& name, int colorType) const {
+    const std::string file = name + ".png";
+    const HSVColor shift = hsvColorForColorType(colorType);
+    const eng::Image picture = QvPlatformeManager::manager()->getImage(file, elementSize_);
+    if (picture.empty()) {
+        eng::log("createTexture: no picture for %s", file.c_str());
+        return nullptr;
+    }
+    return HSVTexture2D::create(picture, shift);
+}
+
+eng::Sprite* QvPoolManager::getFieldSprite() {
+    return fieldSprites_.take();
+}
+
+void QvPoolManager::addFieldSprite(eng::Sprite* sprite) {
+    assert(sprite);
+    if (sprite) fieldSprites_.giveBack(sprite);
+}
+
+eng::Layer* QvPoolManager::creatRays() const {
+    eng::Layer* rays = eng::Layer::create();
+    for (int angle = 0; angle < 360; angle += 36) {
+        eng::Sprite* ray = eng::Sprite::createWithSpriteFrameName("ray");
+        if (!ray) break;
+        // The foot sits a little above the layer's origin, so turning the
+        // layer sweeps the rays round one point.
+        ray->setAnchorPoint({0.5f, -0.09f});
+        ray->setRotation(static_cast<float>(angle));
+        rays->addChild(ray);
+    }
+    rays->setAnchorPoint({0.0f, 0.0f});
+    return rays;
+}

@@ -1,0 +1,168 @@
+#include "scene/Sprite.h"
+
+#include <utility>
+
+#include "render/SpriteFrameCache.h"
+#include "render/TextureCache.h"
+
+namespace eng {
+
+namespace {
+template <class F>
+Sprite* make(F&& init) {
+    auto* s = new Sprite();
+    if (!init(s)) {
+        delete s;
+        return nullptr;
+    }
+    s->autorelease();
+    return s;
+}
+}  // namespace
+
+Sprite* Sprite::create() {
+    return make([](Sprite* s) { return s->init(); });
+}
+
+Sprite* Sprite::create(const std::string& file) {
+    return make([&](Sprite* s) { return s->initWithFile(file); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    return make([&](Sprite* s) { return s->initWithTexture(texture); });
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect) {
+    return make([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    return make([&](Sprite* s) { return s->initWithSpriteFrame(frame); });
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(name);  // logs a missing one
+    return frame ? createWithSpriteFrame(frame) : nullptr;
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect{}); }
+
+bool Sprite::initWithFile(const std::string& file) {
+    Texture2D* texture = TextureCache::getInstance().addImage(file);  // logs a missing file
+    return texture && initWithTexture(texture);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    Rect rect;
+    if (texture) rect.size = texture->getContentSize();
+    return initWithTexture(texture, rect);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!Node::init()) return false;
+    setAnchorPoint({0.5f, 0.5f});
+    flipX_ = flipY_ = false;
+    blendSet_ = false;
+    texture_ = texture;
+    updateBlendForTexture();
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
+    if (!frame) return false;
+    if (!initWithTexture(frame->getTexture(), frame->getRect(), frame->isRotated())) return false;
+    setDisplayFrame(frame);
+    return true;
+}
+
+void Sprite::updateBlendForTexture() {
+    if (blendSet_) return;
+    blend_ = (!texture_ || texture_->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied()
+                                                              : BlendFunc::alphaNonPremultiplied();
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture == texture_.get()) return;
+    bool hadNone = !texture_;
+    texture_ = texture;
+    updateBlendForTexture();
+    if (hadNone && texture) setTextureRect({{0, 0}, texture->getContentSize()});
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    rect_ = rect;
+    rotated_ = rotated;
+    offset_ = {};
+    setContentSize(untrimmedSize);
+}
+
+void Sprite::setDisplayFrame(SpriteFrame* frame) {
+    if (!frame) return;  // a missing frame has been logged by the cache; keep the old picture
+    texture_ = frame->getTexture();
+    updateBlendForTexture();
+    setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
+    offset_ = frame->getOffset();
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    return frame && frame->getTexture() == texture_.get() && frame->getRect() == rect_ &&
+           frame->isRotated() == rotated_;
+}
+
+SpriteFrame* Sprite::displayFrame() const {
+    return SpriteFrame::create(texture_.get(), rect_, rotated_, offset_, contentSize_);
+}
+
+void Sprite::setFlipX(bool flip) { flipX_ = flip; }
+void Sprite::setFlipY(bool flip) { flipY_ = flip; }
+
+Quad Sprite::currentQuad() const {
+    // The trimmed picture sits inside the untrimmed box, moved by the offset.
+    const float w = rect_.size.width, h = rect_.size.height;
+    const float x0 = (contentSize_.width - w) * 0.5f + offset_.x;
+    const float y0 = (contentSize_.height - h) * 0.5f + offset_.y;
+    const float x1 = x0 + w, y1 = y0 + h;
+
+    SpriteFrame::Corners uv;
+    const float tw = texture_ ? static_cast<float>(texture_->pixelsWide()) : 1.f;
+    const float th = texture_ ? static_cast<float>(texture_->pixelsHigh()) : 1.f;
+    const float x = rect_.origin.x, y = rect_.origin.y;
+    if (!rotated_) {
+        const float r = x + w, b = y + h;
+        uv = {{x / tw, b / th}, {r / tw, b / th}, {x / tw, y / th}, {r / tw, y / th}};
+    } else {
+        // Turned clockwise in the sheet: the picture's top edge is the region's right edge.
+        const float r = x + h, b = y + w;
+        uv = {{x / tw, y / th}, {x / tw, b / th}, {r / tw, y / th}, {r / tw, b / th}};
+    }
+    if (flipX_) {
+        std::swap(uv.bl, uv.br);
+        std::swap(uv.tl, uv.tr);
+    }
+    if (flipY_) {
+        std::swap(uv.bl, uv.tl);
+        std::swap(uv.br, uv.tr);
+    }
+
+    // A premultiplied picture needs its tint premultiplied too.
+    const std::uint8_t a = displayedOpacity_;
+    Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, a};
+    if (!texture_ || texture_->hasPremultipliedAlpha()) {
+        c.r = static_cast<std::uint8_t>(c.r * a / 255);
+        c.g = static_cast<std::uint8_t>(c.g * a / 255);
+        c.b = static_cast<std::uint8_t>(c.b * a / 255);
+    }
+    return {{{x0, y0}, c, uv.bl}, {{x1, y0}, c, uv.br}, {{x0, y1}, c, uv.tl}, {{x1, y1}, c, uv.tr}};
+}
+
+void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (!renderer || rect_.size.width <= 0 || rect_.size.height <= 0) return;
+    Quad q = currentQuad();
+    Material m{texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
+    renderer->drawQuads(m, &q, 1, nodeToWorld);
+}
+
+}  // namespace eng

@@ -1,0 +1,77 @@
+#pragma once
+// A textured rectangle: a whole texture, a part of it, or a frame of a sheet.
+// Anchored at its centre by default. A texture rectangle larger than the
+// texture tiles it when the texture repeats.
+#include <string>
+
+#include "base/RefPtr.h"
+#include "render/Renderer.h"
+#include "render/SpriteFrame.h"
+#include "render/Texture2D.h"
+#include "scene/Node.h"
+
+namespace eng {
+
+class Sprite : public Node {
+public:
+    // All autoreleased; null (the cache or texture has logged why) when the
+    // picture cannot be had.
+    static Sprite* create();
+    static Sprite* create(const std::string& file);
+    static Sprite* createWithTexture(Texture2D* texture);
+    static Sprite* createWithTexture(Texture2D* texture, const Rect& rect);
+    static Sprite* createWithSpriteFrame(SpriteFrame* frame);
+    static Sprite* createWithSpriteFrameName(const std::string& name);
+
+    bool init() override;
+    bool initWithTexture(Texture2D* texture);
+    bool initWithTexture(Texture2D* texture, const Rect& rect, bool rotated = false);
+    bool initWithSpriteFrame(SpriteFrame* frame);
+    bool initWithFile(const std::string& file);
+
+    // Keeps the texture rectangle; a sprite that had no texture takes the
+    // whole new one.
+    void setTexture(Texture2D* texture);
+    Texture2D* getTexture() const { return texture_.get(); }
+
+    // In texture pixels, top-left origin. The content size becomes its size.
+    void setTextureRect(const Rect& rect);
+    void setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize);
+    const Rect& getTextureRect() const { return rect_; }
+    bool isTextureRectRotated() const { return rotated_; }
+
+    void setDisplayFrame(SpriteFrame* frame);
+    bool isFrameDisplayed(SpriteFrame* frame) const;
+    SpriteFrame* displayFrame() const;
+
+    void setFlipX(bool flip);
+    void setFlipY(bool flip);
+    bool isFlipX() const { return flipX_; }
+    bool isFlipY() const { return flipY_; }
+
+    // Replaces the blend the texture suggests (premultiplied or straight alpha).
+    void setBlendFunc(const BlendFunc& blend) {
+        blend_ = blend;
+        blendSet_ = true;
+    }
+    const BlendFunc& getBlendFunc() const { return blend_; }
+
+    void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
+
+    // The quad draw() sends, in node space with the current colour (tests and
+    // nodes that draw a sprite's picture themselves use it).
+    Quad currentQuad() const;
+
+protected:
+    void updateBlendForTexture();
+
+    RefPtr<Texture2D> texture_;
+    Rect rect_;
+    bool rotated_ = false;
+    Vec2 offset_;  // the trimmed picture's centre from the untrimmed centre
+    bool flipX_ = false, flipY_ = false;
+    BlendFunc blend_ = BlendFunc::alphaPremultiplied();
+    bool blendSet_ = false;
+};
+
+}  // namespace eng
