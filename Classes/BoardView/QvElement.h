@@ -42,6 +42,9 @@ public:
     void setTargetDelay(float delay) override { targetDelay = delay; }
     bool getSideCheck(int side) const override;
     void setSideCheck(int side, bool value) override;
+    void getSideChecks(bool (&out)[ElementData::SIDE_COUNT]) const override {
+        for (int i = 0; i < ElementData::SIDE_COUNT; ++i) out[i] = sideChecks[i];
+    }
 
     void init(int column, int row, const ElementPref& pref, int gameMode,
               const zelArray<ElementPref>& prefs, int count) override;
