@@ -86,7 +86,8 @@ void QvLight::applyShineToElement(eng::Vec2 point, eng::Color3B colour, bool byP
     sprite->setPosition(point);
     sprite->setScale(lightScale * 1.5f);
     const float half = static_cast<float>(elementSize_) / 2.0f;
-    const auto column = static_cast<std::int32_t>((point.x - half) / static_cast<float>(elementSize_));
+    const auto column =
+        static_cast<std::int32_t>((point.x - half) / static_cast<float>(elementSize_));
     const auto row = static_cast<std::int32_t>((point.y - half) / static_cast<float>(elementSize_));
 
     if (byPlayer) {

@@ -11,7 +11,11 @@ namespace {
 constexpr float kFrame = 1.0f / 60.0f;
 
 TEST(QvGridCombo, ChainsAddTheirLengthOverTenPlusAThirdOfANinthOfTheBar) {
-    struct { int count; bool bonus; float added; } table[] = {
+    struct {
+        int count;
+        bool bonus;
+        float added;
+    } table[] = {
         {3, false, 0.6f * 50 / 9},   // about 3.33
         {10, false, 1.3f * 50 / 9},  // about 7.22
         {3, true, 1.2f * 50 / 9},    // the bonus stage counts twice: about 6.67
@@ -20,7 +24,8 @@ TEST(QvGridCombo, ChainsAddTheirLengthOverTenPlusAThirdOfANinthOfTheBar) {
     for (auto [count, bonus, added] : table) {
         QvGridCombo combo;
         EXPECT_FALSE(combo.addCombo(count, bonus));
-        EXPECT_NEAR(combo.getComboValue(), added, 1e-4) << count << (bonus ? " on the bonus stage" : "");
+        EXPECT_NEAR(combo.getComboValue(), added, 1e-4)
+            << count << (bonus ? " on the bonus stage" : "");
         EXPECT_NEAR(combo.getComboCoefStatus(), 1 + added / 50, 1e-5);
     }
     QvGridCombo three;
@@ -65,7 +70,10 @@ TEST(QvGridCombo, TheBarDrainsFasterOnWideScreens) {
     // 0.025 a frame below 768 pixels (a full bar: 2000 frames), 0.04 from 768
     // on (1250 frames). Counted from just under full, the nearest a bar gets
     // without charging.
-    struct { int width; float perFrame; } table[] = {{720, 0.025f}, {767, 0.025f}, {768, 0.04f}, {1080, 0.04f}};
+    struct {
+        int width;
+        float perFrame;
+    } table[] = {{720, 0.025f}, {767, 0.025f}, {768, 0.04f}, {1080, 0.04f}};
     for (auto [width, perFrame] : table) {
         QvGridCombo combo;
         for (int i = 0; i < 6; ++i) combo.addCombo(10, false);  // 43.33
@@ -91,7 +99,8 @@ TEST(QvGridCombo, TheChargeLastsFiveSecondsThenRunsDownUntilTheBarsShowZero) {
     EXPECT_EQ(combo.getSuperTimer(), 0.0f);
     EXPECT_EQ(combo.getComboValue(), 0.0f);
     EXPECT_TRUE(combo.isSuperEnding());
-    EXPECT_EQ(combo.getComboCoefStatus(), -1.0f) << "taps still remove groups while the bars run down";
+    EXPECT_EQ(combo.getComboCoefStatus(), -1.0f)
+        << "taps still remove groups while the bars run down";
     EXPECT_FALSE(combo.tickCharge(kFrame)) << "the end comes once";
     EXPECT_FALSE(combo.addCombo(10, false));
 
@@ -107,7 +116,11 @@ TEST(QvGridCombo, TheChargeLastsFiveSecondsThenRunsDownUntilTheBarsShowZero) {
 
 TEST(QvGridTimerGlow, FillOfTheLevelBarGivesColourAndSize) {
     const eng::Color3B green = accentColor[2], red = accentColor[0];
-    struct { float fill; float scale; eng::Color3B color; } table[] = {
+    struct {
+        float fill;
+        float scale;
+        eng::Color3B color;
+    } table[] = {
         {0.9f, 45, green}, {1.0f, 60, green}, {0.1f, 54, red}, {0.0f, 72, red},
         {0.5f, 0, {}},     {0.6f, 0, {}},     {0.4f, 0, {}},
     };

@@ -62,8 +62,12 @@ TEST_F(QvLightTest, ChainLightsGrowWithTheFourthRootOfTheChain) {
     for (int i = 1; i <= 81; ++i) light->setCurrentLight(cell(i % 8, i / 8), red, i);
     const auto& lights = light->getChainLights();
     ASSERT_EQ(lights.size(), 81u);
-    struct { int n; float scale; } table[] = {{1, 5.0f}, {2, 5.0f * std::pow(2.0f, 0.25f)}, {16, 10.0f}, {81, 15.0f}};
-    for (auto [n, scale] : table) EXPECT_NEAR(lights[n - 1]->getScale(), scale, 1e-4) << "light " << n;
+    struct {
+        int n;
+        float scale;
+    } table[] = {{1, 5.0f}, {2, 5.0f * std::pow(2.0f, 0.25f)}, {16, 10.0f}, {81, 15.0f}};
+    for (auto [n, scale] : table)
+        EXPECT_NEAR(lights[n - 1]->getScale(), scale, 1e-4) << "light " << n;
     EXPECT_NEAR(lights[1]->getScale(), 5.946f, 1e-3);
     EXPECT_EQ(lights[0]->getOpacity(), 255);
     EXPECT_EQ(lights[0]->getColor(), red);
