@@ -61,7 +61,8 @@ struct GridScreen {
 
         grid->setCorners(1100, 180);
         for (int i = 0; i < chain; ++i)
-            light->setCurrentLight({45.0f + 90 * (i % 8), 45.0f + 90 * (i / 8 % 8)}, {12, 141, 255}, i + 1);
+            light->setCurrentLight({45.0f + 90 * (i % 8), 45.0f + 90 * (i / 8 % 8)}, {12, 141, 255},
+                                   i + 1);
         grid->setFingerPosition({360, 640}, {12, 141, 255});
         for (int i = 0; i < 7; ++i) grid->addCombo(5, 10);  // charged: ray fans on
         grid->showTutorialStep(5, 720);
@@ -79,16 +80,18 @@ void BM_GridCanvasRedraw(benchmark::State& state) {
         state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
         return;
     }
-    int calls = 0;
+    // Three seconds of frames first, so the rain is at its steady ~300 drops.
+    for (int i = 0; i < 180; ++i) screen.grid->generateTexture(1.0f / 60, screen.light.get());
+    int calls = 0, vertices = 0;
     for (auto _ : state) {
         screen.renderer.beginFrame();
-        // No time passes, so the super bar stays charged and its ray fans
-        // are drawn every time: the overlay's busiest frame.
-        screen.grid->generateTexture(0, screen.light.get());
+        screen.grid->generateTexture(1.0f / 60, screen.light.get());
         screen.renderer.endFrame();
         calls = screen.renderer.stats().drawCalls;
+        vertices = screen.renderer.stats().vertices;
     }
     state.counters["draw_calls"] = calls;
+    state.counters["vertices"] = vertices;
 }
 BENCHMARK(BM_GridCanvasRedraw)->Arg(10)->Arg(40)->Unit(benchmark::kMicrosecond);
 

@@ -5,7 +5,7 @@
 #include "QvGameOverlay.h"
 #include "QvGrid.h"
 
-class QvGameGrid : public QvGrid, public QvGameOverlay {
+class QvGameGrid : public QvGrid {
 public:
     static QvGameGrid* create(std::unique_ptr<QvGridParts> parts);
 

@@ -3,7 +3,7 @@
 #include "QvGameTrail.h"
 #include "QvLight.h"
 
-class QvGameLight : public QvLight, public QvGameTrail {
+class QvGameLight : public QvLight {
 public:
     // Lights borrowed from `pool` (not owned; it must outlive the trail).
     static QvGameLight* create(QvLightSpritePool* pool, int elementSize);

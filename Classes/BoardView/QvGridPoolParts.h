@@ -36,4 +36,5 @@ private:
     eng::RefPtr<QvPoolManager> pools_;
     QvLightPoolSprites glows_;
     eng::RefPtr<eng::RenderTexture> canvas_;
+    eng::RefPtr<eng::Node> rain_;
 };
