@@ -79,6 +79,9 @@ bool QvGrid::initWithParts(std::unique_ptr<QvGridParts> partsIn) {
 
     gridTile = parts->createGridTile(elementSize, screen);
 
+    // The shared canvas may hold the last screen's picture.
+    parts->beginCanvas();
+    parts->endCanvas();
     canvasSprite = parts->createCanvasSprite();
     if (canvasSprite) {
         canvasSprite->setPosition(screen.width * 0.5f, screen.height * 0.5f);

@@ -171,6 +171,9 @@ TEST_F(QvGridTest, EveryFrameDrawsTheLayersInOrderEachShownOnlyForItsDraw) {
     holder->setPosition(10, 20);
     holder->setRotation(30);
     holder->setScale(0.8f);
+    EXPECT_EQ(parts->begins, 1) << "the shared canvas is cleared when the overlay is made";
+    EXPECT_EQ(parts->ends, 1);
+    parts->begins = parts->ends = 0;
     frames(1);
     auto names = parts->drawnNames();
     ASSERT_EQ(names.size(), 13u);
