@@ -292,6 +292,15 @@ TEST_F(QvGridTest, AShortChainAtTwoShowsNothingThenClampsAtTheNextFrame) {
     EXPECT_EQ(grid->getComboCoefStatus(), 1);
 }
 
+TEST_F(QvGridTest, WithoutBarsAChargeStillEndsAfterFiveSeconds) {
+    // No band yet, so no bars to watch run down: the charge must not stay on
+    // (every tap would remove a whole group for the rest of the game).
+    charge();
+    ASSERT_EQ(grid->getComboCoefStatus(), -1);
+    frames(302);
+    EXPECT_EQ(grid->getComboCoefStatus(), 1);
+}
+
 TEST_F(QvGridTest, TheBonusStageCountsChainsTwice) {
     parts->bonus = true;
     grid->addCombo(COLOR_RED, 3);  // no bars yet: the value still counts
