@@ -70,12 +70,19 @@ bool QvPoolManager::build() {
     sparkles_.reserve(kSparkleCount);
     for (int i = 0; i < kSparkleCount; ++i) sparkles_.adopt(QvSparkle::create(elementSize_));
 
-    for (int shape = 0; shape < kShapeRows; ++shape)
+    // Each picture is drawn once and shifted into all eight colours: the
+    // drawing and its read-back are most of the cold start, and the picture
+    // comes out the same every time.
+    for (int shape = 0; shape < kShapeRows; ++shape) {
+        const eng::Image picture = pictureFor(shapeNames[shape]);
         for (int color = 0; color < kColors; ++color)
-            elementTextures_[shape][color] = createTexture(shapeNames[shape], color);
-    for (int boost = 0; boost < kBoostRows; ++boost)
+            elementTextures_[shape][color] = textureFrom(picture, shapeNames[shape], color);
+    }
+    for (int boost = 0; boost < kBoostRows; ++boost) {
+        const eng::Image picture = pictureFor(boostNames[boost]);
         for (int color = 0; color < kColors; ++color)
-            boostTextures_[boost][color] = createTexture(boostNames[boost], color);
+            boostTextures_[boost][color] = textureFrom(picture, boostNames[boost], color);
+    }
 
     // Never in a scene, so the per-frame timer is scheduled unpaused by hand.
     getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { reseed(dt); });
@@ -163,14 +170,20 @@ HSVTexture2D* QvPoolManager::getBoostTexture(int boostRow, int colorType) const 
 }
 
 HSVTexture2D* QvPoolManager::createTexture(const std::string& name, int colorType) const {
-    const std::string file = name + ".png";
-    const HSVColor shift = hsvColorForColorType(colorType);
-    const eng::Image picture = QvPlatformeManager::manager()->getImage(file, elementSize_);
+    return textureFrom(pictureFor(name), name, colorType);
+}
+
+eng::Image QvPoolManager::pictureFor(const std::string& name) const {
+    return QvPlatformeManager::manager()->getImage(name + ".png", elementSize_);
+}
+
+HSVTexture2D* QvPoolManager::textureFrom(const eng::Image& picture, const std::string& name,
+                                         int colorType) const {
     if (picture.empty()) {
-        eng::log("createTexture: no picture for %s", file.c_str());
+        eng::log("createTexture: no picture for %s.png", name.c_str());
         return nullptr;
     }
-    return HSVTexture2D::create(picture, shift);
+    return HSVTexture2D::create(picture, hsvColorForColorType(colorType));
 }
 
 eng::Sprite* QvPoolManager::getFieldSprite() {

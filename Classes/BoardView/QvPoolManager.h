@@ -16,6 +16,7 @@
 #include "QvPool.h"
 #include "QvSparkle.h"
 #include "base/RefPtr.h"
+#include "render/Image.h"
 #include "scene/Layer.h"
 #include "scene/Node.h"
 #include "scene/RenderTexture.h"
@@ -98,6 +99,10 @@ public:
 private:
     QvPoolManager(int width, int height, int elementSize);
     bool build();
+    // The picture "name.png" drawn at element size (empty when there is none).
+    eng::Image pictureFor(const std::string& name) const;
+    HSVTexture2D* textureFrom(const eng::Image& picture, const std::string& name,
+                              int colorType) const;
     void reseed(float dt);
 
     int width_, height_, elementSize_;
