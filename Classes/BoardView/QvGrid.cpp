@@ -5,8 +5,10 @@
 
 #include "LocalizedString.h"
 #include "QvConstants.h"
+#include "QvGridPoolParts.h"
 #include "QvGridTimerGlow.h"
 #include "QvPlatformeManager.h"
+#include "QvPoolManager.h"
 #include "actions/Actions.h"
 #include "actions/PercentageTarget.h"
 #include "base/Random.h"
@@ -38,6 +40,10 @@ eng::ActionInterval* pulse() {
 }
 
 }  // namespace
+
+QvGrid* QvGrid::create() {
+    return create(std::make_unique<QvGridPoolParts>(QvPoolManager::sharedPoolManager()));
+}
 
 QvGrid* QvGrid::create(std::unique_ptr<QvGridParts> parts) {
     auto* grid = new QvGrid();
@@ -180,7 +186,7 @@ void QvGrid::showComboValue() {
         if (auto* target = bar ? percentOf(bar.get()) : nullptr) target->setPercentage(shown);
 }
 
-void QvGrid::addCombo(std::int32_t colorType, int count) {
+void QvGrid::addCombo(int colorType, int count) {
     if (combo.isSuperCharged()) return;
     if (combo.addCombo(count, parts->isBonusStage())) {
         parts->playSound(kComboPackage, kComboSound);
@@ -195,7 +201,7 @@ void QvGrid::addCombo(std::int32_t colorType, int count) {
             }
             bar->runAction(eng::RepeatForever::create(eng::Sequence::createWithVector(flash)));
         }
-    } else if (colorType >= 0 && colorType < static_cast<std::int32_t>(kAccentColorCount)) {
+    } else if (colorType >= 0 && colorType < static_cast<int>(kAccentColorCount)) {
         // The untinted variant has no accent: the bars keep their colour.
         for (auto& bar : comboBars)
             if (bar) bar->setColor(accentColor[colorType]);
@@ -219,7 +225,7 @@ void QvGrid::endCharge() {
 
 // ------------------------------------------------------------ finger glow --
 
-void QvGrid::setFingerPosition(eng::Vec2 point, eng::Color3B colour) {
+void QvGrid::setFingerPosition(const eng::Vec2& point, const eng::Color3B& colour) {
     if (!fingerGlow) return;
     fingerGlow->setColor(colour);
     fingerGlow->setOpacity(200);

@@ -16,12 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "QvGameOverlay.h"
 #include "QvGridCombo.h"
 #include "QvGridParts.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
-class QvGrid : public eng::Layer {
+class QvGrid : public eng::Layer, public QvGameOverlay {
 public:
     static constexpr int kHappyPhraseCount = 35;
 
@@ -34,16 +35,17 @@ public:
     // ---- called by the board view ----
     // The free band between the panels, screen y of its edges. Only the first
     // call counts.
-    void setCorners(int top, int bottom);
-    float getComboCoefStatus() const { return combo.getComboCoefStatus(); }
-    void addCombo(std::int32_t colorType, int count);
-    void removeCombo();
-    void setFingerPosition(eng::Vec2 point, eng::Color3B colour);
-    void finishSlide();
-    void cleanGrid(eng::Ref* object);
+    void setCorners(int top, int bottom) override;
+    float getComboCoefStatus() override { return combo.getComboCoefStatus(); }
+    void addCombo(int colorType, int count) override;
+    void removeCombo() override;
+    void setFingerPosition(const eng::Vec2& point, const eng::Color3B& colour) override;
+    void finishSlide() override;
+    void cleanGrid(eng::Ref* object) override;
     // One frame of the canvas, `light` drawn with its board holder's transform.
-    void generateTexture(float dt, eng::Node* light);
-    void showTutorialStep(int step, float fieldHeight);
+    void generateTexture(float dt, eng::Node* light) override;
+    void showTutorialStep(int step, float fieldHeight) override;
+    eng::Node* overlayNode() override { return this; }
 
     // ---- called by the game-mode layers ----
     // The stage bar's fill, 0 ... 1.

@@ -3,6 +3,9 @@
 #include <cassert>
 #include <cmath>
 
+#include "QvLightPoolSprites.h"
+#include "QvPlatformeManager.h"
+
 namespace {
 
 const char* const kFadeKey = "QvLight.fade";
@@ -12,6 +15,10 @@ const char* const kFadeKey = "QvLight.fade";
 constexpr std::size_t kReserve = 128;
 
 }  // namespace
+
+QvLight* QvLight::create() {
+    return create(QvLightPoolSprites::shared(), QvPlatformeManager::manager()->getElementSize());
+}
 
 QvLight* QvLight::create(QvLightSpritePool* pool, int elementSize) {
     auto* light = new QvLight();
@@ -51,7 +58,7 @@ void QvLight::giveBack(QvLightSprite* sprite) {
     pool_->giveBackSprite(sprite);
 }
 
-void QvLight::setCurrentLight(eng::Vec2 point, eng::Color3B colour, int /*index*/) {
+void QvLight::setCurrentLight(const eng::Vec2& point, const eng::Color3B& colour, int /*index*/) {
     QvLightSprite* sprite = pool_->takeSprite();
     currentLight = sprite;
     if (!sprite) return;
@@ -74,11 +81,12 @@ void QvLight::removeLastLight() {
     currentLight = chainLights.empty() ? nullptr : chainLights.back().get();
 }
 
-void QvLight::moveCurrentPoint(eng::Vec2 point) {
+void QvLight::moveCurrentPoint(const eng::Vec2& point) {
     if (currentLight) currentLight->setPosition(point);
 }
 
-void QvLight::applyShineToElement(eng::Vec2 point, eng::Color3B colour, bool byPlayer) {
+void QvLight::applyShineToElement(const eng::Vec2& point, const eng::Color3B& colour,
+                                  bool byPlayer) {
     QvLightSprite* sprite = pool_->takeSprite();
     if (!sprite) return;
     sprite->setOpacity(250);

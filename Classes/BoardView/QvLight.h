@@ -11,11 +11,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "QvGameTrail.h"
 #include "QvLightSpritePool.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
-class QvLight : public eng::Layer {
+class QvLight : public eng::Layer, public QvGameTrail {
 public:
     static constexpr float kLightScale = 5.0f;
     // The fade: every 0.05 s, first after 0.1 s, 20 steps of opacity.
@@ -33,19 +34,21 @@ public:
 
     // A new chain light at `point`; the newest one is the one the finger moves.
     // The index is the link's number and does not change the light.
-    void setCurrentLight(eng::Vec2 point, eng::Color3B colour, int index);
+    void setCurrentLight(const eng::Vec2& point, const eng::Color3B& colour, int index) override;
     // Takes back the newest chain light.
-    void removeLastLight();
+    void removeLastLight() override;
     // The newest chain light goes to the finger.
-    void moveCurrentPoint(eng::Vec2 point);
+    void moveCurrentPoint(const eng::Vec2& point) override;
     // A glow at a cell centre. A finger glow shows once per cell and stays until
     // removed or the chain is finished; any other glow fades at once.
-    void applyShineToElement(eng::Vec2 point, eng::Color3B colour, bool byPlayer);
-    void removeShineFromElement(int column, int row);
+    void applyShineToElement(const eng::Vec2& point, const eng::Color3B& colour,
+                             bool byPlayer) override;
+    void removeShineFromElement(int column, int row) override;
     // The finger lifted or the chain went: everything of the chain fades out.
-    void finishSlide();
+    void finishSlide() override;
     // Chain lights and fading lights go at once; cell glows stay.
-    void cleanOffTheLigth();
+    void cleanOffTheLigth() override;
+    eng::Node* trailNode() override { return this; }
 
     const std::vector<eng::RefPtr<QvLightSprite>>& getChainLights() const { return chainLights; }
     const std::vector<eng::RefPtr<QvLightSprite>>& getFadingLights() const { return fadingLights; }

@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <json/json.h>
+
+#include <sstream>
+
 #include "base/Log.h"
 #include "services/FileUtils.h"
 
@@ -124,7 +128,52 @@ void TextRenderer::setFallbackFonts(std::vector<std::pair<std::string, int>> fon
     for (auto& [path, index] : fonts) fallbacks_.push_back({path, index});
 }
 
+bool TextRenderer::loadFontMap(const std::string& file) {
+    FileUtils& files = FileUtils::getInstance();
+    std::string fullPath = files.fullPathForFilename(file);
+    std::optional<std::string> text = fullPath.empty() ? std::nullopt : FileUtils::readFile(fullPath);
+    if (!text) {
+        log("TextRenderer: font map \"%s\" not found", file.c_str());
+        return false;
+    }
+    Json::Value root;
+    Json::CharReaderBuilder builder;
+    std::string errors;
+    std::istringstream in(*text);
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject() || !root["fonts"].isObject()) {
+        log("TextRenderer: font map \"%s\" is not a font map", file.c_str());
+        return false;
+    }
+    std::vector<Face> extra;
+    auto addFallback = [&](const Face& f) {
+        for (const Face& have : extra)
+            if (have.path == f.path && have.index == f.index) return;
+        extra.push_back(f);
+    };
+    const Json::Value& fonts = root["fonts"];
+    for (const std::string& name : fonts.getMemberNames()) {
+        const Json::Value& entry = fonts[name];
+        if (!entry.isObject()) continue;
+        std::string full = files.fullPathForFilename(entry.get("file", "").asString());
+        if (!full.empty()) fontMap_[name] = {full, entry.get("index", 0).asInt()};
+        const Json::Value& fb = entry["fallbacks"];
+        if (!fb.isArray()) continue;
+        for (const Json::Value& f : fb) {
+            std::string path = files.fullPathForFilename(f.asString());
+            if (!path.empty()) addFallback({path, 0});
+        }
+    }
+    for (const Face& f : fallbacks_) addFallback(f);
+    fallbacks_ = std::move(extra);
+    return true;
+}
+
 TextRenderer::Face TextRenderer::resolve(const std::string& name) {
+    if (!fontMapTried_) {
+        // The map ships with the resources; without them the Debian fonts stand in.
+        fontMapTried_ = true;
+        if (FileUtils::getInstance().isFileExist("fonts/fonts.json")) loadFontMap("fonts/fonts.json");
+    }
     auto it = fontMap_.find(name);
     if (it != fontMap_.end()) return it->second;
     FileUtils& files = FileUtils::getInstance();

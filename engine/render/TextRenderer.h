@@ -45,6 +45,12 @@ public:
 
     // Points a game font name at a file (a face index for .ttc collections).
     void setFontFile(const std::string& name, const std::string& path, int faceIndex = 0);
+    // Reads the game's font map (JSON: "fonts": {name: {"file", "index",
+    // "fallbacks": [...]}}, paths relative to the resources); the named files
+    // and fallbacks go ahead of the built-in ones. Done once by itself from
+    // "fonts/fonts.json" the first time a font is looked up. False (one log
+    // line) when the file is missing or broken.
+    bool loadFontMap(const std::string& file);
     // Replaces the chain of fonts tried for characters the main font lacks.
     void setFallbackFonts(std::vector<std::pair<std::string, int>> fonts);
     // Closes every open font (they reopen on use).
@@ -67,6 +73,7 @@ private:
     std::map<std::string, TTF_Font*> open_;  // "path#index@size"
     std::set<std::string> failed_;           // logged once each
     bool ttfReady_ = false;
+    bool fontMapTried_ = false;
 };
 
 }  // namespace eng

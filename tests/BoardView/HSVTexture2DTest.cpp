@@ -84,6 +84,7 @@ TEST(HSVTexture2DTest, TextureKeepsSizeAlphaAndPremultipliedFlag) {
         // The source picture is left as it was.
         EXPECT_EQ(image.pixelAt(0, 0).r, 40);
     }
+    eng::AutoreleasePool::getInstance().clear();  // no frame loop here to drain it
 }
 
 TEST(HSVTexture2DTest, EmptyImageGivesNoTexture) {

@@ -1,0 +1,407 @@
+#include "scene/ParticleSystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "base/Log.h"
+#include "base/Random.h"
+#include "core/Director.h"
+#include "render/PropertyList.h"
+#include "render/TextureCache.h"
+#include "services/FileUtils.h"
+
+namespace eng {
+
+namespace {
+constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
+
+// A uniform draw in [-1, 1] from the platform generator.
+float minus1To1() { return static_cast<float>(random48()) / 2147483647.f * 2.f - 1.f; }
+
+float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+
+Color4F drawColor(const Color4F& base, const Color4F& var) {
+    return {clamp01(base.r + var.r * minus1To1()), clamp01(base.g + var.g * minus1To1()),
+            clamp01(base.b + var.b * minus1To1()), clamp01(base.a + var.a * minus1To1())};
+}
+
+// The picture every preset starts with, when the game ships it.
+Texture2D* defaultTexture() {
+    if (!FileUtils::getInstance().isFileExist("part.png")) return nullptr;
+    return TextureCache::getInstance().addImage("part.png");
+}
+
+template <class T>
+T* make(int count) {
+    auto* p = new T();
+    if (!p->initWithTotalParticles(count)) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+}  // namespace
+
+ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
+    auto* p = new ParticleSystem();
+    if (!p->initWithFile(plistFile)) {
+        delete p;
+        return nullptr;
+    }
+    p->autorelease();
+    return p;
+}
+
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return make<ParticleSystem>(count); }
+
+bool ParticleSystem::initWithTotalParticles(int count) {
+    if (!Node::init()) return false;
+    totalParticles_ = std::max(0, count);
+    particles_.clear();
+    particles_.reserve(static_cast<std::size_t>(totalParticles_));
+    active_ = true;
+    elapsed_ = emitCounter_ = 0;
+    positionType_ = ParticlePositionType::Free;
+    setAnchorPoint({0.5f, 0.5f});
+    return true;
+}
+
+bool ParticleSystem::initWithFile(const std::string& plistFile) {
+    std::optional<PlistValue> root = PropertyList::parseFile(plistFile);  // logs a missing or broken file
+    if (!root) return false;
+    if (!root->isDict()) {
+        log("ParticleSystem: \"%s\" holds no emitter", plistFile.c_str());
+        return false;
+    }
+    std::size_t slash = plistFile.rfind('/');
+    return initWithDictionary(*root, slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
+}
+
+bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dir) {
+    auto num = [&d](const char* key, double fallback = 0) {
+        const PlistValue* v = d.get(key);
+        return static_cast<float>(v ? v->asNumber(fallback) : fallback);
+    };
+    const int total = static_cast<int>(num("maxParticles"));
+    if (total <= 0) {
+        log("ParticleSystem: emitter \"%s\" has no particles", d.get("configName") ? d.get("configName")->asString().c_str() : "");
+        return false;
+    }
+    if (!initWithTotalParticles(total)) return false;
+    angle_ = num("angle");
+    angleVar_ = num("angleVariance");
+    duration_ = num("duration", -1);
+    blend_ = {static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncSource", 1))),
+              static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncDestination", 0x0303)))};
+    startColor_ = {num("startColorRed"), num("startColorGreen"), num("startColorBlue"), num("startColorAlpha")};
+    startColorVar_ = {num("startColorVarianceRed"), num("startColorVarianceGreen"), num("startColorVarianceBlue"),
+                      num("startColorVarianceAlpha")};
+    endColor_ = {num("finishColorRed"), num("finishColorGreen"), num("finishColorBlue"), num("finishColorAlpha")};
+    endColorVar_ = {num("finishColorVarianceRed"), num("finishColorVarianceGreen"), num("finishColorVarianceBlue"),
+                    num("finishColorVarianceAlpha")};
+    startSize_ = num("startParticleSize");
+    startSizeVar_ = num("startParticleSizeVariance");
+    endSize_ = num("finishParticleSize");
+    endSizeVar_ = num("finishParticleSizeVariance");
+    setPosition(num("sourcePositionx"), num("sourcePositiony"));
+    posVar_ = {num("sourcePositionVariancex"), num("sourcePositionVariancey")};
+    startSpin_ = num("rotationStart");
+    startSpinVar_ = num("rotationStartVariance");
+    endSpin_ = num("rotationEnd");
+    endSpinVar_ = num("rotationEndVariance");
+    mode_ = num("emitterType") == 1 ? ParticleEmitterMode::Radius : ParticleEmitterMode::Gravity;
+    gravity_ = {num("gravityx"), num("gravityy")};
+    speed_ = num("speed");
+    speedVar_ = num("speedVariance");
+    radialAccel_ = num("radialAcceleration");
+    radialAccelVar_ = num("radialAccelVariance");
+    tangentialAccel_ = num("tangentialAcceleration");
+    tangentialAccelVar_ = num("tangentialAccelVariance");
+    startRadius_ = num("maxRadius");
+    startRadiusVar_ = num("maxRadiusVariance");
+    endRadius_ = num("minRadius");
+    endRadiusVar_ = num("minRadiusVariance");
+    rotatePerSecond_ = num("rotatePerSecond");
+    rotatePerSecondVar_ = num("rotatePerSecondVariance");
+    life_ = num("particleLifespan");
+    lifeVar_ = num("particleLifespanVariance");
+    // A file with no lifespan would divide by zero: it then emits its whole
+    // pool within one frame instead.
+    emissionRate_ = static_cast<float>(totalParticles_) / std::max(life_, 1.0f / 60.0f);
+
+    if (const PlistValue* tex = d.get("textureFileName")) {
+        std::string name = tex->asString();
+        FileUtils& files = FileUtils::getInstance();
+        std::string found = files.isFileExist(dir + name) ? dir + name : name;
+        if (!name.empty()) texture_ = TextureCache::getInstance().addImage(found);  // logs a missing picture
+    }
+    return true;
+}
+
+void ParticleSystem::onEnter() {
+    Node::onEnter();
+    scheduleUpdate();
+}
+
+void ParticleSystem::onExit() {
+    unscheduleUpdate();
+    Node::onExit();
+}
+
+void ParticleSystem::setTotalParticles(int count) {
+    totalParticles_ = std::max(0, count);
+    if (static_cast<int>(particles_.size()) > totalParticles_) particles_.resize(static_cast<std::size_t>(totalParticles_));
+}
+
+void ParticleSystem::setBlendAdditive(bool additive) {
+    if (additive) {
+        blend_ = BlendFunc::additive();
+    } else {
+        blend_ = (!texture_ || texture_->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied()
+                                                                  : BlendFunc::alphaNonPremultiplied();
+    }
+}
+
+void ParticleSystem::stopSystem() {
+    active_ = false;
+    elapsed_ = duration_;
+    emitCounter_ = 0;
+}
+
+void ParticleSystem::resetSystem() {
+    active_ = true;
+    elapsed_ = 0;
+    emitCounter_ = 0;
+    particles_.clear();
+}
+
+Vec2 ParticleSystem::currentOrigin() const {
+    switch (positionType_) {
+        case ParticlePositionType::Free: return convertToWorldSpace({0, 0});
+        case ParticlePositionType::Relative: return position_;
+        case ParticlePositionType::Grouped: break;
+    }
+    return {};
+}
+
+void ParticleSystem::addParticle() {
+    Particle p;
+    p.timeToLive = std::max(0.f, life_ + lifeVar_ * minus1To1());
+    p.pos = sourcePosition_ + Vec2{posVar_.x * minus1To1(), posVar_.y * minus1To1()};
+    Color4F start = drawColor(startColor_, startColorVar_);
+    Color4F end = drawColor(endColor_, endColorVar_);
+    p.color = start;
+    // A particle born dead never changes: no division by its zero life.
+    const float inv = p.timeToLive > 0 ? 1.f / p.timeToLive : 0.f;
+    p.deltaColor = {(end.r - start.r) * inv, (end.g - start.g) * inv, (end.b - start.b) * inv,
+                    (end.a - start.a) * inv};
+    float startSize = std::max(0.f, startSize_ + startSizeVar_ * minus1To1());
+    p.size = startSize;
+    if (endSize_ == kParticleStartSizeEqualToEndSize) {
+        p.deltaSize = 0;
+    } else {
+        float endSize = std::max(0.f, endSize_ + endSizeVar_ * minus1To1());
+        p.deltaSize = (endSize - startSize) * inv;
+    }
+    float startSpin = startSpin_ + startSpinVar_ * minus1To1();
+    float endSpin = endSpin_ + endSpinVar_ * minus1To1();
+    p.rotation = startSpin;
+    p.deltaRotation = (endSpin - startSpin) * inv;
+    p.startPos = currentOrigin();
+
+    const float a = (angle_ + angleVar_ * minus1To1()) * kDegToRad;
+    if (mode_ == ParticleEmitterMode::Gravity) {
+        float s = speed_ + speedVar_ * minus1To1();
+        p.dir = Vec2{std::cos(a), std::sin(a)} * s;
+        p.radialAccel = radialAccel_ + radialAccelVar_ * minus1To1();
+        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * minus1To1();
+    } else {
+        float startRadius = startRadius_ + startRadiusVar_ * minus1To1();
+        float endRadius = endRadius_ == kParticleStartRadiusEqualToEndRadius
+                              ? startRadius
+                              : endRadius_ + endRadiusVar_ * minus1To1();
+        p.radius = startRadius;
+        p.deltaRadius = (endRadius - startRadius) * inv;
+        p.angle = a;
+        p.degreesPerSecond = (rotatePerSecond_ + rotatePerSecondVar_ * minus1To1()) * kDegToRad;
+    }
+    particles_.push_back(p);
+}
+
+void ParticleSystem::update(float dt) {
+    if (dt < 0) dt = 0;
+    if (active_ && emissionRate_ > 0) {
+        const float rate = 1.0f / emissionRate_;
+        if (!isFull()) emitCounter_ += dt;
+        while (!isFull() && emitCounter_ > rate) {
+            addParticle();
+            emitCounter_ -= rate;
+        }
+        elapsed_ += dt;
+        if (duration_ != kParticleDurationInfinity && duration_ < elapsed_) stopSystem();
+    }
+
+    for (std::size_t i = 0; i < particles_.size();) {
+        Particle& p = particles_[i];
+        p.timeToLive -= dt;
+        if (p.timeToLive <= 0) {
+            // Order does not matter: the last takes the dead one's place.
+            p = particles_.back();
+            particles_.pop_back();
+            continue;
+        }
+        if (mode_ == ParticleEmitterMode::Gravity) {
+            Vec2 radial = p.pos.normalized();
+            Vec2 tangential{-radial.y, radial.x};
+            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+            p.dir += accel * dt;
+            p.pos += p.dir * dt;
+        } else {
+            p.angle += p.degreesPerSecond * dt;
+            p.radius += p.deltaRadius * dt;
+            p.pos = Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
+        }
+        p.color.r += p.deltaColor.r * dt;
+        p.color.g += p.deltaColor.g * dt;
+        p.color.b += p.deltaColor.b * dt;
+        p.color.a += p.deltaColor.a * dt;
+        p.size = std::max(0.f, p.size + p.deltaSize * dt);
+        p.rotation += p.deltaRotation * dt;
+        ++i;
+    }
+
+    if (!active_ && particles_.empty() && autoRemoveOnFinish_ && parent_) {
+        // Removing ourselves may free us: nothing of ours is touched afterwards.
+        unscheduleUpdate();
+        parent_->removeChild(this, true);
+    }
+}
+
+void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (!renderer || particles_.empty()) return;
+    const Vec2 origin = currentOrigin();
+    const bool premultiply = !texture_ || texture_->hasPremultipliedAlpha();
+    const float opacity = displayedOpacity_ / 255.f;
+    quads_.clear();
+    quads_.reserve(particles_.size());
+    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+    for (const Particle& p : particles_) {
+        // Free and relative particles stay where they were born while the
+        // emitter moves on.
+        Vec2 c = positionType_ == ParticlePositionType::Grouped ? p.pos : p.pos - (origin - p.startPos);
+        float a = clamp01(p.color.a) * opacity;
+        float m = premultiply ? a : 1.f;
+        Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
+        float h = p.size * 0.5f;
+        float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
+        float cr = std::cos(r), sr = std::sin(r);
+        auto corner = [&](float x, float y) { return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr}; };
+        quads_.push_back({{corner(-h, -h), col, {0, 1}}, {corner(h, -h), col, {1, 1}}, {corner(-h, h), col, {0, 0}},
+                          {corner(h, h), col, {1, 0}}});
+    }
+    renderer->drawQuads({texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color},
+                        quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+}
+
+// ---- presets ----
+
+ParticleRain* ParticleRain::createWithTotalParticles(int count) { return make<ParticleRain>(count); }
+
+bool ParticleRain::initWithTotalParticles(int count) {
+    if (!ParticleSystem::initWithTotalParticles(count)) return false;
+    const Size win = Director::getInstance().getWinSize();
+    duration_ = kParticleDurationInfinity;
+    mode_ = ParticleEmitterMode::Gravity;
+    gravity_ = {10, -10};
+    radialAccel_ = 0;
+    radialAccelVar_ = 1;
+    tangentialAccel_ = 0;
+    tangentialAccelVar_ = 1;
+    speed_ = 130;
+    speedVar_ = 30;
+    angle_ = -90;
+    angleVar_ = 5;
+    setPosition(win.width / 2, win.height);
+    posVar_ = {win.width / 2, 0};
+    life_ = 4.5f;
+    lifeVar_ = 0;
+    startSize_ = 4;
+    startSizeVar_ = 2;
+    endSize_ = kParticleStartSizeEqualToEndSize;
+    emissionRate_ = 20;
+    startColor_ = {0.7f, 0.8f, 1.0f, 1.0f};
+    startColorVar_ = {0, 0, 0, 0};
+    endColor_ = {0.7f, 0.8f, 1.0f, 0.5f};
+    endColorVar_ = {0, 0, 0, 0};
+    texture_ = defaultTexture();
+    setBlendAdditive(false);
+    return true;
+}
+
+ParticleFlower* ParticleFlower::createWithTotalParticles(int count) { return make<ParticleFlower>(count); }
+
+bool ParticleFlower::initWithTotalParticles(int count) {
+    if (!ParticleSystem::initWithTotalParticles(count)) return false;
+    const Size win = Director::getInstance().getWinSize();
+    duration_ = kParticleDurationInfinity;
+    mode_ = ParticleEmitterMode::Gravity;
+    gravity_ = {0, 0};
+    speed_ = 80;
+    speedVar_ = 10;
+    radialAccel_ = -60;
+    radialAccelVar_ = 0;
+    tangentialAccel_ = 15;
+    tangentialAccelVar_ = 0;
+    angle_ = 90;
+    angleVar_ = 360;
+    setPosition(win.width / 2, win.height / 2);
+    posVar_ = {0, 0};
+    life_ = 4;
+    lifeVar_ = 1;
+    startSize_ = 30;
+    startSizeVar_ = 10;
+    endSize_ = kParticleStartSizeEqualToEndSize;
+    emissionRate_ = static_cast<float>(totalParticles_) / life_;
+    startColor_ = {0.5f, 0.5f, 0.5f, 1.0f};
+    startColorVar_ = {0.5f, 0.5f, 0.5f, 0.5f};
+    endColor_ = {0, 0, 0, 1};
+    endColorVar_ = {0, 0, 0, 0};
+    texture_ = defaultTexture();
+    setBlendAdditive(true);
+    return true;
+}
+
+ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) { return make<ParticleExplosion>(count); }
+
+bool ParticleExplosion::initWithTotalParticles(int count) {
+    if (!ParticleSystem::initWithTotalParticles(count)) return false;
+    const Size win = Director::getInstance().getWinSize();
+    duration_ = 0.1f;
+    mode_ = ParticleEmitterMode::Gravity;
+    gravity_ = {0, 0};
+    speed_ = 70;
+    speedVar_ = 40;
+    radialAccel_ = 0;
+    tangentialAccel_ = 0;
+    angle_ = 90;
+    angleVar_ = 360;
+    setPosition(win.width / 2, win.height / 2);
+    posVar_ = {0, 0};
+    life_ = 5;
+    lifeVar_ = 2;
+    startSize_ = 15;
+    startSizeVar_ = 10;
+    endSize_ = kParticleStartSizeEqualToEndSize;
+    emissionRate_ = static_cast<float>(totalParticles_) / duration_;
+    startColor_ = {0.7f, 0.1f, 0.2f, 1.0f};
+    startColorVar_ = {0.5f, 0.5f, 0.5f, 0};
+    endColor_ = {0.5f, 0.5f, 0.5f, 0};
+    endColorVar_ = {0.5f, 0.5f, 0.5f, 0};
+    texture_ = defaultTexture();
+    setBlendAdditive(false);
+    return true;
+}
+
+}  // namespace eng
