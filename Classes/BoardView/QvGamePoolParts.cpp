@@ -1,18 +1,22 @@
 #include "QvGamePoolParts.h"
 
-#include "QvGameGrid.h"
-#include "QvGameLight.h"
+#include <memory>
+
+#include "QvGrid.h"
+#include "QvGridPoolParts.h"
+#include "QvLight.h"
 #include "QvPoolManager.h"
 
-QvGamePoolParts::QvGamePoolParts(QvPoolManager* pools, int elementSize, GridPartsMaker gridParts)
-    : pools_(pools), elementSize_(elementSize), gridParts_(std::move(gridParts)), sprites_(pools) {}
+QvGamePoolParts::QvGamePoolParts(QvPoolManager* pools, int elementSize, bool withGrid)
+    : pools_(pools), elementSize_(elementSize), withGrid_(withGrid), sprites_(pools) {}
 
-QvBoardPools* QvGamePoolParts::pools() { return pools_; }
+QvGamePoolParts::~QvGamePoolParts() = default;
+
+QvBoardPools* QvGamePoolParts::pools() { return pools_.get(); }
 
 QvGameOverlay* QvGamePoolParts::createOverlay() {
-    if (!gridParts_) return nullptr;
-    std::unique_ptr<QvGridParts> parts = gridParts_();
-    return parts ? QvGameGrid::create(std::move(parts)) : nullptr;
+    if (!withGrid_ || !pools_) return nullptr;
+    return QvGrid::create(std::make_unique<QvGridPoolParts>(pools_.get()));
 }
 
-QvGameTrail* QvGamePoolParts::createTrail() { return QvGameLight::create(&sprites_, elementSize_); }
+QvGameTrail* QvGamePoolParts::createTrail() { return QvLight::create(&sprites_, elementSize_); }

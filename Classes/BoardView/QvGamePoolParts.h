@@ -1,30 +1,27 @@
 #pragma once
 // The pieces of a board on the play screen: the pool manager's elements and
-// records, a light trail of its glow sprites, and the grid overlay when a
-// maker for its parts is given.
-#include <functional>
-#include <memory>
-
-#include "QvGameFieldSprites.h"
+// records, a light trail of its glow sprites and the grid overlay drawn into
+// its canvas.
 #include "QvGameParts.h"
-#include "QvGridParts.h"
+#include "QvLightPoolSprites.h"
+#include "base/RefPtr.h"
 
 class QvPoolManager;
 
 class QvGamePoolParts : public QvGameParts {
 public:
-    using GridPartsMaker = std::function<std::unique_ptr<QvGridParts>()>;
-
-    // `pools` must outlive every board built with these parts.
-    QvGamePoolParts(QvPoolManager* pools, int elementSize, GridPartsMaker gridParts = {});
+    // Keeps `pools` alive for as long as the parts live; `withGrid` false
+    // plays without the overlay (a benchmark of the board alone).
+    QvGamePoolParts(QvPoolManager* pools, int elementSize, bool withGrid = true);
+    ~QvGamePoolParts() override;
 
     QvBoardPools* pools() override;
     QvGameOverlay* createOverlay() override;
     QvGameTrail* createTrail() override;
 
 private:
-    QvPoolManager* pools_;
+    eng::RefPtr<QvPoolManager> pools_;
     int elementSize_;
-    GridPartsMaker gridParts_;
-    QvGameFieldSprites sprites_;
+    bool withGrid_;
+    QvLightPoolSprites sprites_;
 };

@@ -115,10 +115,17 @@ bool SandboxAutoplay::step() {
     if (!settled() && ++settling_ < kSettleLimit) return false;
     chain_ = findChain(game_, 3 + static_cast<int>(eng::random48() % 4));
     if (chain_.empty()) {
-        // No chain left: the rules refresh the board; look again later.
+        // No chain left: the rules usually refresh the board; look again
+        // later, and give up on it if they do not.
         wait_ = kSettleFrames;
+        chainless_ += kSettleFrames + 1;
+        if (chainless_ >= kStuckFrames) {
+            chainless_ = 0;
+            stuck_ = true;
+        }
         return false;
     }
+    chainless_ = 0;
     touch(0, chain_.front());
     next_ = 1;
     sliding_ = true;

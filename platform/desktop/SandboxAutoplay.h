@@ -16,11 +16,20 @@ public:
     static constexpr int kSettleFrames = 20;
     // A board still busy after this long is played anyway.
     static constexpr int kSettleLimit = 240;
+    // A settled board without a chain for this long is given up on.
+    static constexpr int kStuckFrames = 120;
 
     SandboxAutoplay(QvGame* game, long moves) : game_(game), moves_(moves) {}
 
     // One frame. True once every move has been played.
     bool step();
+    // True once after a settled board has shown no chain for kStuckFrames
+    // (a tiny board, a tutorial without refill): the caller builds a new one.
+    bool takeStuck() {
+        const bool was = stuck_;
+        stuck_ = false;
+        return was;
+    }
     long played() const { return played_; }
 
     // A chain of the board's current elements (cells as column, row), at most
@@ -39,4 +48,6 @@ private:
     bool sliding_ = false;
     int wait_ = kSettleFrames;
     int settling_ = 0;
+    int chainless_ = 0;
+    bool stuck_ = false;
 };

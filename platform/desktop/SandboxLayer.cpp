@@ -177,7 +177,13 @@ void SandboxLayer::onTouchEnded(eng::Touch*) {
 }
 
 void SandboxLayer::update(float) {
-    if (!autoplay_ || !autoplay_->step()) return;
+    if (!autoplay_) return;
+    const bool done = autoplay_->step();
+    if (autoplay_->takeStuck()) {
+        eng::log("autoplay: no chain on the board; a new board");
+        startBoard();
+    }
+    if (!done) return;
     eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(), chains_, score_);
     autoplay_.reset();
     eng::Director::getInstance().end();
