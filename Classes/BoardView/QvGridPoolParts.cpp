@@ -5,9 +5,7 @@
 #include "base/Log.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
-#include "render/TextureCache.h"
 #include "scene/LabelTTF.h"
-#include "scene/ParticleSystem.h"
 #include "scene/ProgressTimer.h"
 #include "scene/Scale9Sprite.h"
 #include "scene/Sprite.h"
@@ -29,32 +27,10 @@ eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
     return eng::Texture2D::createWithImage(rt->newImage(true));
 }
 
-// The ambient rain over the whole screen: slow soft spots that light the
-// grid as they drift, drawn with the grid tile's own blending.
-eng::Node* makeRain(float width, float height) {
-    eng::ParticleRain* rain = eng::ParticleRain::createWithTotalParticles(500);
-    if (!rain) return nullptr;
-    rain->setTexture(eng::TextureCache::getInstance().addImage("part.png"));
-    rain->setLife(3.0f);
-    rain->setSpeed(100.0f);
-    rain->setScale(2.0f);
-    rain->setBlendFunc({eng::BlendFactor::DstAlpha, eng::BlendFactor::One});
-    rain->setEmissionRate(100.0f);
-    rain->setPosVar({width * 0.25f, height * 0.25f});
-    rain->setPosition(width * 0.5f, height * 0.5f);
-    return rain;
-}
-
 }  // namespace
 
 QvGridPoolParts::QvGridPoolParts(QvPoolManager* pools)
-    : pools_(pools), glows_(pools), canvas_(pools ? pools->getRenderTexture() : nullptr) {
-    // The pool manager does not keep a rain emitter yet; until it does, the
-    // overlay makes the one it draws.
-    if (pools)
-        rain_ = makeRain(static_cast<float>(pools->getScreenWidth()),
-                         static_cast<float>(pools->getScreenHeight()));
-}
+    : pools_(pools), glows_(pools), canvas_(pools ? pools->getRenderTexture() : nullptr) {}
 
 void QvGridPoolParts::beginCanvas() {
     if (canvas_) canvas_->beginWithClear(0, 0, 0, 0);
@@ -77,7 +53,7 @@ eng::Node* QvGridPoolParts::createCanvasSprite() {
 }
 
 eng::Node* QvGridPoolParts::rain() {
-    return rain_.get();
+    return pools_ ? pools_->getRainEmitter() : nullptr;
 }
 
 eng::Node* QvGridPoolParts::createGridTile(int elementSize, eng::Size screen) {

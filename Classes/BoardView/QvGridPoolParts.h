@@ -36,5 +36,4 @@ private:
     eng::RefPtr<QvPoolManager> pools_;
     QvLightPoolSprites glows_;
     eng::RefPtr<eng::RenderTexture> canvas_;
-    eng::RefPtr<eng::Node> rain_;
 };
