@@ -4,12 +4,16 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "HSVTexture2D.h"
 #include "QvEnums.h"
 #include "QvPoolManager.h"
 #include "core/Director.h"
+#include "render/GLRenderer.h"
+#include "render/GLView.h"
 #include "render/NullRenderer.h"
 #include "render/SpriteFrameCache.h"
 
@@ -77,6 +81,51 @@ void BM_BuildPoolManager(benchmark::State& state) {
     director.reset();
 }
 BENCHMARK(BM_BuildPoolManager)->Unit(benchmark::kMillisecond);
+
+// The same cold start drawing the 80 pictures for real through the GL
+// renderer, off-screen, as the desktop game does behind its start screen.
+// "driver_ms" is the time spent inside the GL driver (Mesa's software
+// rasteriser does its drawing and read-backs there; a phone's GPU would not
+// stall the CPU for most of it).
+void BM_BuildPoolManagerGL(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    eng::GLView::Options options;
+    options.width = 720;
+    options.height = 1280;
+    options.offscreen = true;
+    std::unique_ptr<eng::GLView> view = eng::GLView::create(options);
+    std::unique_ptr<eng::GLRenderer> renderer = view ? eng::GLRenderer::create(*view) : nullptr;
+    if (!renderer) {
+        state.SkipWithError("no OpenGL ES 2 context on this machine");
+        return;
+    }
+    auto& director = eng::Director::getInstance();
+    director.setWinSize({720, 1280});
+    director.setRenderer(renderer.get());
+    if (!eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd/quorvel_main.plist") ||
+        !eng::SpriteFrameCache::getInstance().addSpriteFramesWithFile(
+            "hd/quorvel_gradient.plist")) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        director.reset();
+        return;
+    }
+    double driverSeconds = 0;
+    for (auto _ : state) {
+        const double before = renderer->stats().driverSeconds;
+        eng::RefPtr<QvPoolManager> pools = QvPoolManager::create(720, 1280, 90);
+        benchmark::DoNotOptimize(pools.get());
+        driverSeconds += renderer->stats().driverSeconds - before;
+        state.PauseTiming();
+        pools = nullptr;
+        director.mainLoop(0);  // drains the autorelease pool (and draws an empty frame)
+        state.ResumeTiming();
+    }
+    state.counters["driver_ms"] =
+        benchmark::Counter(driverSeconds * 1000.0, benchmark::Counter::kAvgIterations);
+    director.reset();
+    eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+}
+BENCHMARK(BM_BuildPoolManagerGL)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

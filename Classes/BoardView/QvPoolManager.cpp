@@ -9,6 +9,7 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "render/Image.h"
+#include "render/TextureCache.h"
 
 namespace {
 constexpr std::uint32_t kSeedMultiplier = 1664525u;
@@ -48,7 +49,9 @@ QvPoolManager::~QvPoolManager() {
 bool QvPoolManager::build() {
     if (!Node::init()) return false;
 
+    buildRain();
     renderTexture_ = eng::RenderTexture::create(width_, height_);
+    for (auto& levelUp : levelUp_) levelUp = eng::ParticleSystem::create("level_up.plist");
 
     elements_.reserve(kElementCount);
     for (int i = 0; i < kElementCount; ++i) elements_.adopt(QvElement::create(this, elementSize_));
@@ -70,16 +73,40 @@ bool QvPoolManager::build() {
     sparkles_.reserve(kSparkleCount);
     for (int i = 0; i < kSparkleCount; ++i) sparkles_.adopt(QvSparkle::create(elementSize_));
 
-    for (int shape = 0; shape < kShapeRows; ++shape)
+    bursts_.reserve(kBurstCount);
+    for (int i = 0; i < kBurstCount; ++i) bursts_.adopt(QvBurstEmitter::create(elementSize_));
+
+    // Each picture is drawn once and shifted into all eight colours: the
+    // drawing and its read-back are most of the cold start, and the picture
+    // comes out the same every time.
+    for (int shape = 0; shape < kShapeRows; ++shape) {
+        const eng::Image picture = pictureFor(shapeNames[shape]);
         for (int color = 0; color < kColors; ++color)
-            elementTextures_[shape][color] = createTexture(shapeNames[shape], color);
-    for (int boost = 0; boost < kBoostRows; ++boost)
+            elementTextures_[shape][color] = textureFrom(picture, shapeNames[shape], color);
+    }
+    for (int boost = 0; boost < kBoostRows; ++boost) {
+        const eng::Image picture = pictureFor(boostNames[boost]);
         for (int color = 0; color < kColors; ++color)
-            boostTextures_[boost][color] = createTexture(boostNames[boost], color);
+            boostTextures_[boost][color] = textureFrom(picture, boostNames[boost], color);
+    }
 
     // Never in a scene, so the per-frame timer is scheduled unpaused by hand.
     getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { reseed(dt); });
     return true;
+}
+
+void QvPoolManager::buildRain() {
+    rain_ = eng::ParticleRain::createWithTotalParticles(500);
+    if (!rain_) return;
+    rain_->setTexture(eng::TextureCache::getInstance().addImage("part.png"));  // logs a missing one
+    rain_->setLife(3.0f);
+    rain_->setSpeed(100.0f);
+    rain_->setScale(2.0f);
+    // Drops light up only where the canvas already holds something.
+    rain_->setBlendFunc({eng::BlendFactor::DstAlpha, eng::BlendFactor::One});
+    rain_->setEmissionRate(100.0f);
+    rain_->setPosVar({width_ * 0.25f, height_ * 0.25f});
+    rain_->setPosition(width_ * 0.5f, height_ * 0.5f);
 }
 
 void QvPoolManager::reseed(float) {
@@ -148,6 +175,26 @@ void QvPoolManager::addSelectedParticle(QvSparkle* sparkle) {
     if (sparkle) sparkles_.giveBack(sparkle);
 }
 
+QvBoardEmitter* QvPoolManager::getDeadParticle() {
+    if (QvBurstEmitter* burst = bursts_.take()) return burst;
+    // The rules give a burst back as soon as they have started it, so thirty
+    // never run out in play; should they, one more beats a missing burst.
+    QvBurstEmitter* burst = QvBurstEmitter::create(elementSize_);
+    if (!burst) return nullptr;
+    ++extraBursts_;
+    eng::log("burst pool is empty: made burst %d beyond the pool", extraBursts_);
+    bursts_.adopt(burst);
+    return bursts_.take();
+}
+
+void QvPoolManager::addDeadParticle(QvBoardEmitter* emitter) {
+    // Every burst the rules hold came from getDeadParticle; anything else is
+    // a programmer's mistake the pool does not take in.
+    auto* burst = dynamic_cast<QvBurstEmitter*>(emitter);
+    assert(burst);
+    if (burst) bursts_.giveBack(burst);
+}
+
 HSVTexture2D* QvPoolManager::getElementTexture(int elementType, int colorType) const {
     const bool inside =
         elementType >= 0 && elementType < kShapeRows && colorType >= 0 && colorType < kColors;
@@ -163,14 +210,20 @@ HSVTexture2D* QvPoolManager::getBoostTexture(int boostRow, int colorType) const 
 }
 
 HSVTexture2D* QvPoolManager::createTexture(const std::string& name, int colorType) const {
-    const std::string file = name + ".png";
-    const HSVColor shift = hsvColorForColorType(colorType);
-    const eng::Image picture = QvPlatformeManager::manager()->getImage(file, elementSize_);
+    return textureFrom(pictureFor(name), name, colorType);
+}
+
+eng::Image QvPoolManager::pictureFor(const std::string& name) const {
+    return QvPlatformeManager::manager()->getImage(name + ".png", elementSize_);
+}
+
+HSVTexture2D* QvPoolManager::textureFrom(const eng::Image& picture, const std::string& name,
+                                         int colorType) const {
     if (picture.empty()) {
-        eng::log("createTexture: no picture for %s", file.c_str());
+        eng::log("createTexture: no picture for %s.png", name.c_str());
         return nullptr;
     }
-    return HSVTexture2D::create(picture, shift);
+    return HSVTexture2D::create(picture, hsvColorForColorType(colorType));
 }
 
 eng::Sprite* QvPoolManager::getFieldSprite() {

@@ -12,12 +12,15 @@
 #include "ElementData.h"
 #include "HSVTexture2D.h"
 #include "QvBoardPools.h"
+#include "QvBurstEmitter.h"
 #include "QvElement.h"
 #include "QvPool.h"
 #include "QvSparkle.h"
 #include "base/RefPtr.h"
+#include "render/Image.h"
 #include "scene/Layer.h"
 #include "scene/Node.h"
+#include "scene/ParticleSystem.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
 
@@ -48,8 +51,9 @@ public:
     // Never null: an exhausted pool makes one more record (logged, counted).
     ElementData* getElementData() override;
     void addElementData(ElementData* record) override;
-    QvBoardEmitter* getDeadParticle() override { return nullptr; }
-    void addDeadParticle(QvBoardEmitter*) override {}
+    // Never null: an exhausted pool makes one more burst (logged, counted).
+    QvBoardEmitter* getDeadParticle() override;
+    void addDeadParticle(QvBoardEmitter* emitter) override;
     void hideAllElements() override;
 
     // Null when all thirty are lent out; the element then goes without.
@@ -60,6 +64,13 @@ public:
     eng::Sprite* getFieldSprite();
     void addFieldSprite(eng::Sprite* sprite);
 
+    // The rain the grid overlay shows in its canvas (it advances the rain
+    // itself there); null when the engine could not make it.
+    eng::ParticleSystem* getRainEmitter() const { return rain_.get(); }
+    // The two emitters of "level_up.plist" for the level-end celebration;
+    // null (logged) when the file is missing.
+    eng::ParticleSystem* getFirstLevelUpEmitter() const { return levelUp_[0].get(); }
+    eng::ParticleSystem* getSecondLevelUpEmitter() const { return levelUp_[1].get(); }
     // The screen-sized canvas the grid overlay draws into.
     eng::RenderTexture* getRenderTexture() const { return renderTexture_.get(); }
 
@@ -86,6 +97,7 @@ public:
     std::size_t freeElements() const { return elements_.size(); }
     std::size_t freeRecords() const { return records_.size(); }
     std::size_t freeSparkles() const { return sparkles_.size(); }
+    std::size_t freeBursts() const { return bursts_.size(); }
     std::size_t freeFieldSprites() const { return fieldSprites_.size(); }
 
     // The seed state after the last frame (zero before the first).
@@ -98,13 +110,21 @@ public:
 private:
     QvPoolManager(int width, int height, int elementSize);
     bool build();
+    // The picture "name.png" drawn at element size (empty when there is none).
+    eng::Image pictureFor(const std::string& name) const;
+    HSVTexture2D* textureFrom(const eng::Image& picture, const std::string& name,
+                              int colorType) const;
     void reseed(float dt);
+    void buildRain();
 
     int width_, height_, elementSize_;
     QvPool<QvElement> elements_;
     QvPool<ElementData> records_;
     QvPool<QvSparkle> sparkles_;
+    QvPool<QvBurstEmitter> bursts_;
     QvPool<eng::Sprite> fieldSprites_;
+    eng::RefPtr<eng::ParticleSystem> rain_;
+    eng::RefPtr<eng::ParticleSystem> levelUp_[2];
     eng::RefPtr<eng::RenderTexture> renderTexture_;
     eng::RefPtr<HSVTexture2D> elementTextures_[kShapeRows][kColors];
     eng::RefPtr<HSVTexture2D> boostTextures_[kBoostRows][kColors];

@@ -150,7 +150,17 @@ bool GLRenderer::init(const GLView& view) {
     gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
     if (stencilBits < 8) log("GLRenderer: the screen has %d stencil bits; clipping on it will not work", stencilBits);
     targets_.push_back(TargetState());
+    // A canvas may be drawn before the first frame (the start screen builds
+    // its textures from a timer): it must blend already.
+    setFixedState();
     return true;
+}
+
+void GLRenderer::setFixedState() {
+    gl.Disable(GL_DEPTH_TEST);
+    gl.Disable(GL_CULL_FACE);
+    gl.Disable(GL_SCISSOR_TEST);
+    gl.Enable(GL_BLEND);
 }
 
 bool GLRenderer::buildProgram(Program& p, const char* fragmentSource) {
@@ -209,10 +219,7 @@ void GLRenderer::beginFrame() {
     batch_.reset();
     targets_.assign(1, TargetState());
     blend_.reset();
-    gl.Disable(GL_DEPTH_TEST);
-    gl.Disable(GL_CULL_FACE);
-    gl.Disable(GL_SCISSOR_TEST);
-    gl.Enable(GL_BLEND);
+    setFixedState();
     bindTarget(current());
     clear(clearColor_);
 }

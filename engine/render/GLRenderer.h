@@ -63,6 +63,8 @@ private:
     bool init(const GLView& view);
     bool buildProgram(Program& p, const char* fragmentSource);
     void flush();
+    // Depth, culling and scissor off, blending on: what every draw assumes.
+    void setFixedState();
     void bindTarget(const TargetState& t);
     void applyStencil(const TargetState& t);
     bool prepareTexture(Texture2D* texture);

@@ -40,7 +40,10 @@ const char* desktopUsage() {
            "  --lang CODE          language: en, ru, ko, ja (default: the locale)\n"
            "  --data-dir DIR       where progress is saved (default: $XDG_DATA_HOME/quorvel)\n"
            "  --resources DIR      where the game's assets are\n"
-           "  --seed N             fixed random seed, for repeatable games\n";
+           "  --seed N             fixed random seed, for repeatable games\n"
+           "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 (levels/level_NAME.json)\n"
+           "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
+           "  --autoplay N         the sandbox plays N moves by itself, then quits\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
@@ -85,9 +88,20 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v && !parseLong(v, s)) o.error = "--seed takes a number";
             o.seed = s;
+        } else if (a == "--level") {
+            if (const char* v = needValue()) o.level = v;
+        } else if (a == "--mode") {
+            long m = 0;
+            const char* v = needValue();
+            if (v && (!parseLong(v, m) || m < 0 || m > 9)) o.error = "--mode takes a game mode, 0 to 9";
+            o.mode = static_cast<int>(m);
+        } else if (a == "--autoplay") {
+            const char* v = needValue();
+            if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0)) o.error = "--autoplay takes a count of moves";
         } else {
             o.error = "unknown option " + std::string(a);
         }
     }
+    if (o.error.empty() && o.autoplay >= 0 && o.level.empty()) o.error = "--autoplay needs --level";
     return o;
 }

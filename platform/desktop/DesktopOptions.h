@@ -14,6 +14,9 @@ struct DesktopOptions {
     std::string dataDir;        // where progress is saved
     std::string resources;      // where the assets are
     std::optional<long> seed;   // fixed random seed, for repeatable runs
+    std::string level;          // the level sandbox: "1", "1_h", "mini", "tutorial_3"
+    int mode = 0;               // GameMode of the sandbox board
+    long autoplay = -1;         // moves the sandbox plays by itself (-1: none)
     std::string error;          // set when the arguments make no sense
 };
 

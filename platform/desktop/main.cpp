@@ -11,6 +11,7 @@
 
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "Sandbox.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -69,7 +70,9 @@ int main(int argc, char** argv) {
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
 
-    if (app.getDelegate()) {
+    if (!options.level.empty()) {
+        if (!startSandbox(options)) return 1;
+    } else if (app.getDelegate()) {
         if (!app.launch()) return 1;
     } else {
         eng::log("Quorvel: the game's screens are not part of this build yet; showing an empty scene");

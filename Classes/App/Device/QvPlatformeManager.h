@@ -28,15 +28,22 @@ public:
     bool is_6_IOS() const { return false; }
     QvResources* getProfile() const { return profile.get(); }
 
+    // Picture access, forwarded to the profile (see QvResources).
+    eng::Sprite* getSprite(const std::string& name, int size) const {
+        return profile->getSprite(name, size);
+    }
+    eng::Texture2D* getTexture(const std::string& name, int size) const {
+        return profile->getTexture(name, size);
+    }
     eng::Image getImage(const std::string& name, int size) const {
         return profile->getImage(name, size);
     }
-    // Added with the drawable nodes (forwarded to the profile; `size` is a
-    // target width in pixels, 0 for the natural size):
-    // eng::Sprite* getSprite(const std::string& name, int size);
-    // eng::Texture2D* getTexture(const std::string& name, int size);
-    // eng::Scale9Sprite* get9Sprite(const std::string& name, const eng::Rect& capInsets);
-    // eng::LabelBMFont* getBMFont(const std::string& text, const std::string& font);
+    eng::Scale9Sprite* get9Sprite(const std::string& name, const eng::Rect& capInsets) const {
+        return profile->get9Sprite(name, capInsets);
+    }
+    eng::LabelBMFont* getBMFont(const std::string& text, const std::string& font) const {
+        return profile->getBMFont(text, font);
+    }
 
     // Picture names keep their file extension in the code, the sprite sheets
     // do not: every ".png" and ".jpg" goes ("rect.png" -> "rect").

@@ -6,11 +6,12 @@
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "core/Director.h"
-#include "render/RenderTarget.h"
 #include "render/Renderer.h"
-#include "render/SpriteFrame.h"
-#include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
+#include "scene/LabelBMFont.h"
+#include "scene/RenderTexture.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/Sprite.h"
 
 int QvResources::getElementSize() const {
     return 60;
@@ -28,48 +29,62 @@ std::string QvResources::convertResourcesName(const std::string& name) const {
     return name;
 }
 
+eng::Sprite* QvResources::getSprite(const std::string& name, int size) {
+    eng::Sprite* sprite =
+        eng::Sprite::createWithSpriteFrameName(QvPlatformeManager::frameNameFor(name));
+    if (sprite)
+        sprite->setScale(QvPlatformeManager::scaleForWidth(sprite->getContentSize().width, size));
+    return sprite;
+}
+
+eng::Scale9Sprite* QvResources::get9Sprite(const std::string& name, const eng::Rect& capInsets) {
+    return eng::Scale9Sprite::createWithSpriteFrameName(QvPlatformeManager::frameNameFor(name),
+                                                        capInsets);
+}
+
+eng::LabelBMFont* QvResources::getBMFont(const std::string& text, const std::string& font) {
+    eng::LabelBMFont* label = eng::LabelBMFont::create(text, convertResourcesName(font));
+    if (label) label->setScale(scaleFactor);
+    return label;
+}
+
 eng::Image QvResources::getImage(const std::string& name, int size) {
-    const std::string frameName = QvPlatformeManager::frameNameFor(name);
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().spriteFrameByName(frameName);
-    if (!frame) return {};  // the cache has written its line
-    eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
-    if (!renderer) {
-        eng::log("getImage: no renderer to draw %s", frameName.c_str());
+    return renderPicture(name, size, "getImage");
+}
+
+eng::Texture2D* QvResources::getTexture(const std::string& name, int size) {
+    const eng::Image picture = renderPicture(name, size, "getTexture");
+    return picture.empty() ? nullptr : eng::Texture2D::createWithImage(picture);
+}
+
+eng::Image QvResources::renderPicture(const std::string& name, int size, const char* caller) {
+    eng::RefPtr<eng::Sprite> sprite = getSprite(name, size);
+    if (!sprite) return {};  // the cache has named the frame
+    if (!eng::Director::getInstance().getRenderer()) {
+        eng::log("%s: no renderer to draw %s", caller, name.c_str());
         return {};
     }
 
-    // The frame is drawn as its sprite would be, anchored at its lower-left
-    // corner: the trimmed picture sits inside its untrimmed size, moved by its
-    // offset, and the whole is scaled to the asked width.
-    const eng::Size original = frame->getOriginalSize();
-    const float scale = QvPlatformeManager::scaleForWidth(original.width, size);
-    const int width = static_cast<int>(std::lround(original.width * scale));
-    const int height = static_cast<int>(std::lround(original.height * scale));
-    eng::RefPtr<eng::RenderTarget> target = eng::RenderTarget::create(width, height);
-    if (!target) return {};
+    // Rounded, not truncated: a scale of size / width times that width can
+    // land a hair below the size asked for.
+    const eng::Size content = sprite->getContentSize();
+    const int width = static_cast<int>(std::lround(content.width * sprite->getScaleX()));
+    const int height = static_cast<int>(std::lround(content.height * sprite->getScaleY()));
+    eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(width, height);
+    if (!canvas) return {};  // the canvas has logged the size
 
-    const eng::Rect& rect = frame->getRect();
-    const float x0 = (original.width - rect.size.width) / 2 + frame->getOffset().x;
-    const float y0 = (original.height - rect.size.height) / 2 + frame->getOffset().y;
-    const float x1 = x0 + rect.size.width, y1 = y0 + rect.size.height;
-    const eng::SpriteFrame::Corners uv = frame->textureCorners();
-    const eng::Color4B white{255, 255, 255, 255};
-    const eng::Quad quad{{{x0, y0}, white, uv.bl},
-                         {{x1, y0}, white, uv.br},
-                         {{x0, y1}, white, uv.tl},
-                         {{x1, y1}, white, uv.tr}};
-    eng::Material material;
-    material.texture = frame->getTexture();
-    const bool premultiplied = material.texture && material.texture->hasPremultipliedAlpha();
-    material.blend = premultiplied ? eng::BlendFunc::alphaPremultiplied()
-                                   : eng::BlendFunc::alphaNonPremultiplied();
-    eng::AffineTransform toTarget;
-    toTarget.a = toTarget.d = scale;
+    // A copy onto clear: with the picture's own blend a straight-alpha sheet
+    // would come out with its alpha squared, and for a premultiplied one the
+    // two are the same.
+    sprite->setAnchorPoint({0.0f, 0.0f});
+    sprite->setPosition(0.0f, 0.0f);
+    sprite->setBlendFunc(eng::BlendFunc::disable());
+    canvas->beginWithClear(0, 0, 0, 0);
+    canvas->drawNode(sprite.get());
+    canvas->end();
 
-    renderer->pushRenderTarget(target.get(), eng::Color4F{0, 0, 0, 0});
-    renderer->drawQuads(material, &quad, 1, toTarget);
-    renderer->popRenderTarget();
-    eng::Image image = renderer->readPixels(target.get(), true);
-    image.setPremultipliedAlpha(premultiplied);
+    eng::Image image = canvas->newImage(true);
+    eng::Texture2D* texture = sprite->getTexture();
+    image.setPremultipliedAlpha(texture && texture->hasPremultipliedAlpha());
     return image;
 }

@@ -1,0 +1,146 @@
+#include "QvGridPoolParts.h"
+
+#include "QvLevelManager.h"
+#include "QvPoolManager.h"
+#include "base/Log.h"
+#include "render/SpriteFrameCache.h"
+#include "render/Texture2D.h"
+#include "scene/LabelTTF.h"
+#include "scene/ProgressTimer.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/Sprite.h"
+#include "zelSoundManager.h"
+
+namespace {
+
+constexpr int kBonusStage = 20;
+
+// A picture drawn once into a canvas of its size and read back as a texture
+// of its own (upright), so it can repeat or be swept on its own.
+eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
+    eng::RenderTexture* rt =
+        eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
+    if (!rt) return nullptr;
+    rt->beginWithClear(0, 0, 0, 0);
+    rt->drawNode(picture);
+    rt->end();
+    return eng::Texture2D::createWithImage(rt->newImage(true));
+}
+
+}  // namespace
+
+QvGridPoolParts::QvGridPoolParts(QvPoolManager* pools)
+    : pools_(pools), glows_(pools), canvas_(pools ? pools->getRenderTexture() : nullptr) {}
+
+void QvGridPoolParts::beginCanvas() {
+    if (canvas_) canvas_->beginWithClear(0, 0, 0, 0);
+}
+
+void QvGridPoolParts::drawIntoCanvas(eng::Node* node) {
+    if (canvas_) canvas_->drawNode(node);
+}
+
+void QvGridPoolParts::endCanvas() {
+    if (canvas_) canvas_->end();
+}
+
+eng::Node* QvGridPoolParts::createCanvasSprite() {
+    if (!canvas_ || !canvas_->getTexture()) return nullptr;
+    eng::Sprite* sprite = eng::Sprite::createWithTexture(canvas_->getTexture());
+    // A render target's first row is its bottom one.
+    if (sprite) sprite->setFlipY(true);
+    return sprite;
+}
+
+eng::Node* QvGridPoolParts::rain() {
+    return pools_ ? pools_->getRainEmitter() : nullptr;
+}
+
+eng::Node* QvGridPoolParts::createGridTile(int elementSize, eng::Size screen) {
+    eng::Sprite* picture = eng::Sprite::createWithSpriteFrameName("grid_tile");
+    if (!picture) return nullptr;
+    const eng::Size tileSize = picture->getContentSize();
+    if (!(tileSize.width > 0) || !(tileSize.height > 0)) return nullptr;
+    picture->setAnchorPoint({0, 0});
+    eng::Texture2D* texture = bake(picture, tileSize);
+    if (!texture) return nullptr;
+    texture->setTexParameters({eng::TextureFilter::Linear, eng::TextureFilter::Linear,
+                               eng::TextureWrap::Repeat, eng::TextureWrap::Repeat});
+    // One tile per board cell, repeated over the whole screen.
+    const float scale = static_cast<float>(elementSize) / tileSize.width;
+    eng::Sprite* tile = eng::Sprite::createWithTexture(
+        texture, eng::Rect(0, 0, screen.width / scale, screen.height / scale));
+    if (!tile) return nullptr;
+    tile->setScale(scale);
+    tile->setAnchorPoint({0, 0});
+    tile->setPosition(0, 0);
+    // Lit by what is already in the canvas: bright where the canvas is opaque.
+    tile->setBlendFunc({eng::BlendFactor::DstAlpha, eng::BlendFactor::One});
+    return tile;
+}
+
+eng::Node* QvGridPoolParts::createSprite(const std::string& frame) {
+    return eng::Sprite::createWithSpriteFrameName(frame);
+}
+
+eng::Node* QvGridPoolParts::createLabel(const std::string& text, const std::string& font,
+                                        float size) {
+    return eng::LabelTTF::create(text, font, size);
+}
+
+void QvGridPoolParts::setLabelText(eng::Node* label, const std::string& text) {
+    if (auto* ttf = dynamic_cast<eng::LabelTTF*>(label)) ttf->setString(text);
+}
+
+eng::Node* QvGridPoolParts::createRays() {
+    return pools_ ? pools_->creatRays() : nullptr;
+}
+
+eng::Node* QvGridPoolParts::createComboBar(eng::Size size, bool reverse) {
+    if (!(size.width > 0) || !(size.height > 0)) return nullptr;
+    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().spriteFrameByName("combo_frame");
+    if (!frame) return nullptr;
+    eng::Scale9Sprite* frameSprite = eng::Scale9Sprite::createWithSpriteFrame(frame);
+    if (!frameSprite) return nullptr;
+    const eng::Size original = frameSprite->getOriginalSize();
+    const float inset = original.height / 3;
+    frameSprite->setCapInsets(
+        eng::Rect(inset, inset, original.width - 2 * inset, original.height - 2 * inset));
+    frameSprite->setAnchorPoint({0, 0});
+    frameSprite->setPreferredSize(size);
+    eng::Texture2D* texture = bake(frameSprite, size);
+    if (!texture) return nullptr;
+    eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::createWithTexture(texture));
+    if (!bar) return nullptr;
+    bar->setType(eng::ProgressTimerType::Radial);
+    // Both sweep from 12 o'clock: one clockwise over the right half, one
+    // counter-clockwise over the left, meeting at the bottom at 50 % each.
+    bar->setReverseDirection(reverse);
+    return bar;
+}
+
+eng::Node* QvGridPoolParts::comboBarPicture(eng::Node* bar) {
+    auto* timer = dynamic_cast<eng::ProgressTimer*>(bar);
+    return timer ? timer->getSprite() : nullptr;
+}
+
+eng::Node* QvGridPoolParts::createTutorialArrow() {
+    eng::SpriteFrame* frame =
+        eng::SpriteFrameCache::getInstance().spriteFrameByName("tutorial_arrow");
+    if (!frame) return nullptr;
+    eng::Scale9Sprite* arrow = eng::Scale9Sprite::createWithSpriteFrame(frame);
+    if (!arrow) return nullptr;
+    const eng::Size original = arrow->getOriginalSize();
+    // The head and the foot keep their size; the shaft stretches.
+    arrow->setCapInsets(eng::Rect(0, 20, original.width, original.height - 30));
+    arrow->setPreferredSize({original.width, original.height * 1.7f});
+    return arrow;
+}
+
+void QvGridPoolParts::playSound(int package, int sound) {
+    zelSoundManager::sharedSoundManager()->playSound(package, sound, false);
+}
+
+bool QvGridPoolParts::isBonusStage() {
+    return QvLevelManager::sharedLevelManager()->currentStage == kBonusStage;
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The glow sprites of the game: the pool manager's field sprites.
+#include "QvLightSpritePool.h"
+#include "QvPoolManager.h"
+#include "base/RefPtr.h"
+
+class QvLightPoolSprites : public QvLightSpritePool {
+public:
+    // Keeps `pools` alive: a glow may come home after everyone else let go.
+    explicit QvLightPoolSprites(QvPoolManager* pools) : pools_(pools) {}
+    // Over the shared pool manager, for the whole run.
+    static QvLightPoolSprites* shared();
+
+    QvLightSprite* takeSprite() override;
+    void giveBackSprite(QvLightSprite* sprite) override;
+
+private:
+    eng::RefPtr<QvPoolManager> pools_;
+};

@@ -1,0 +1,81 @@
+#include "Sandbox.h"
+
+#include <memory>
+
+#include "QvGamePoolParts.h"
+#include "QvPlatformeManager.h"
+#include "QvPoolManager.h"
+#include "SandboxLayer.h"
+#include "base/Log.h"
+#include "zelSoundManager.h"
+#include "core/Director.h"
+#include "render/SpriteFrameCache.h"
+#include "scene/Scene.h"
+#include "services/FileUtils.h"
+
+namespace {
+
+// The pieces live as long as the process: boards hand their elements back to
+// the pools until the very end.
+std::unique_ptr<QvGamePoolParts>& sandboxParts() {
+    static std::unique_ptr<QvGamePoolParts> parts;
+    return parts;
+}
+
+const char* resourceFolder(float width) {
+    if (width > 800) return "ipadhd";
+    if (width > 400) return "hd";
+    return "sd";
+}
+
+// The game's eight sounds, as the launch registers them.
+void registerSounds() {
+    struct Row {
+        const char* file;
+        zelSoundManager::zelSoundType type;
+        zelSoundManager::zelTypeMethodPlay method;
+    };
+    static constexpr Row rows[] = {
+        {"sound/quorvel_gameplay.mp3", zelSoundManager::SOUND_TYPE_MUSIC, zelSoundManager::METHOD_PLAY_SINGLE},
+        {"sound/quorvel_click.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_finish_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_play_btn.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_change_level.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_finish.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_combo.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+    };
+    zelSoundManager* sounds = zelSoundManager::sharedSoundManager();
+    for (int id = 0; id < 8; ++id) {
+        sounds->addSoundInfo(0, id, zelString(rows[id].file), id == 2 ? 5 : 1, rows[id].type, rows[id].method);
+    }
+}
+
+}  // namespace
+
+bool startSandbox(const DesktopOptions& options) {
+    auto& director = eng::Director::getInstance();
+    const eng::Size win = director.getWinSize();
+    eng::FileUtils::getInstance().addSearchPath(resourceFolder(win.width), true);
+    auto& frames = eng::SpriteFrameCache::getInstance();
+    if (!frames.addSpriteFramesWithFile("quorvel_main.plist") ||
+        !frames.addSpriteFramesWithFile("quorvel_gradient.plist")) {
+        eng::log("sandbox: the sprite sheets are missing");
+        return false;
+    }
+    registerSounds();
+    QvPoolManager* pools = QvPoolManager::sharedPoolManager();
+    if (!pools) {
+        eng::log("sandbox: the pools could not be built");
+        return false;
+    }
+    sandboxParts() = std::make_unique<QvGamePoolParts>(pools, QvPlatformeManager::manager()->getElementSize());
+
+    auto* layer = SandboxLayer::create(sandboxParts().get(), options.level, static_cast<GameMode>(options.mode),
+                                       options.autoplay);
+    if (!layer) return false;
+    auto* scene = eng::Scene::create();
+    scene->addChild(layer);
+    director.runWithScene(scene);
+    return true;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// Plays the sandbox's board by itself, through real touches on the touch
+// dispatcher, as a finger would: it waits for the board to settle, finds a
+// chain by the rules (same shape, each cell a neighbour of the last), presses
+// on its first cell, slides along it one cell every few frames, and lifts.
+#include <utility>
+#include <vector>
+
+class QvGame;
+
+class SandboxAutoplay {
+public:
+    // Frames between two cells of a slide, and the least a board is given to
+    // settle after a lift.
+    static constexpr int kStepFrames = 3;
+    static constexpr int kSettleFrames = 20;
+    // A board still busy after this long is played anyway.
+    static constexpr int kSettleLimit = 240;
+    // A settled board without a chain for this long is given up on.
+    static constexpr int kStuckFrames = 120;
+
+    SandboxAutoplay(QvGame* game, long moves) : game_(game), moves_(moves) {}
+
+    // One frame. True once every move has been played.
+    bool step();
+    // True once after a settled board has shown no chain for kStuckFrames
+    // (a tiny board, a tutorial without refill): the caller builds a new one.
+    bool takeStuck() {
+        const bool was = stuck_;
+        stuck_ = false;
+        return was;
+    }
+    long played() const { return played_; }
+
+    // A chain of the board's current elements (cells as column, row), at most
+    // `longest` long; empty when none of three or more exists.
+    static std::vector<std::pair<int, int>> findChain(const QvGame* game, int longest);
+
+private:
+    bool settled() const;
+    void touch(int phase, std::pair<int, int> cell);
+
+    QvGame* game_;
+    long moves_;
+    long played_ = 0;
+    std::vector<std::pair<int, int>> chain_;
+    std::size_t next_ = 0;
+    bool sliding_ = false;
+    int wait_ = kSettleFrames;
+    int settling_ = 0;
+    int chainless_ = 0;
+    bool stuck_ = false;
+};

@@ -1,0 +1,190 @@
+#include "SandboxLayer.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "ElementPref.h"
+#include "QvConstants.h"
+#include "QvGame.h"
+#include "QvGameLogic.h"
+#include "QvGameParts.h"
+#include "QvJSONFileHelper.h"
+#include "QvLevelManager.h"
+#include "SandboxAutoplay.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "input/TouchDispatcher.h"
+#include "scene/LayerColor.h"
+#include "services/NotificationCenter.h"
+
+namespace {
+
+constexpr const char* kRefreshTimer = "sandbox_refresh";
+
+// Points for a chain of n plain elements: 0 + 2 + 4 + ... + 2(n - 1).
+long chainPoints(int n) { return static_cast<long>(n) * (n - 1); }
+
+}  // namespace
+
+SandboxLayer* SandboxLayer::create(QvGameParts* parts, const std::string& level, GameMode mode, long autoplay) {
+    auto* layer = new SandboxLayer(parts, level, mode, autoplay);
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+SandboxLayer::SandboxLayer(QvGameParts* parts, std::string level, GameMode mode, long autoplay)
+    : parts_(parts), level_(std::move(level)), mode_(mode), autoplayMoves_(autoplay) {}
+
+SandboxLayer::~SandboxLayer() = default;
+
+std::string SandboxLayer::levelFile(const std::string& level) {
+    if (level == "mini") return "levels/level_mini.json";
+    if (level.rfind("tutorial_", 0) == 0) return "levels/tutorial_level_" + level.substr(9) + ".json";
+    return "levels/level_" + level + ".json";
+}
+
+QvGameSettings* SandboxLayer::loadLevel() const {
+    QvGameSettings* s = QvJSONFileHelper::getMainLevelSettings(levelFile(level_));
+    if (!s) {
+        eng::log("sandbox: no board for level %s", level_.c_str());
+        return nullptr;
+    }
+    // As the level manager does: the file gives size, kinds and drops, the
+    // elements are drawn anew from the six default kinds.
+    s->prefs.clear();
+    for (const ElementPref& pref : defaultPrefs) s->prefs.Add(pref);
+    s->prefs.Shuffle();
+    for (auto& column : s->level_map) {
+        for (ElementData*& record : column) {
+            if (record) record->release();
+            record = nullptr;
+        }
+    }
+    const GameMode kind = mode_ == MODE_STAGES ? static_cast<GameMode>(s->game_type) : mode_;
+    s->level_map = QvLevelManager::sharedLevelManager()->generateRandomField(s->drop_matrix, kind, s->colums, s->rows,
+                                                                             s->elements_type_count, s->prefs);
+    // A tutorial board is shown with its step; any other level counts from 1
+    // (level 0 is the one the board is not resumed for).
+    if (level_.rfind("tutorial_", 0) == 0) {
+        s->level = std::max(0, std::atoi(level_.c_str() + 9) - 1);
+    } else {
+        s->level = 1;
+    }
+    return s;
+}
+
+bool SandboxLayer::init() {
+    if (!eng::Layer::init()) return false;
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const float W = win.width, H = win.height;
+    // Play-screen layers sit at the screen centre.
+    setPosition(W / 2, H / 2);
+
+    const float panel = std::max(48.0f, H * 0.1f);
+    auto* bottom = eng::LayerColor::create({28, 30, 46, 255}, W, panel);
+    bottom->setPosition(-W / 2, -H / 2);
+    addChild(bottom, 1);
+    auto* top = eng::LayerColor::create({28, 30, 46, 255}, W, panel);
+    top->setPosition(-W / 2, H / 2 - panel);
+    addChild(top, 1);
+    bandBottom_ = static_cast<int>(panel);
+    bandTop_ = static_cast<int>(H - panel);
+
+    holder_ = eng::LayerColor::create({0, 0, 0, 0});
+    holder_->setAnchorPoint({0.5f, 0.5f});
+    game_ = QvGame::create(parts_);
+    if (!game_) return false;
+    game_->setHost(this);
+    holder_->addChild(game_, 1);
+    game_->initGameWithMode(mode_);
+    game_->setCorners(bandBottom_, bandTop_);
+    addChild(holder_, -1);
+
+    if (autoplayMoves_ >= 0) autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_);
+    setTouchEnabled(true);
+    scheduleUpdate();
+    return true;
+}
+
+void SandboxLayer::onEnter() {
+    eng::Layer::onEnter();
+    eng::NotificationCenter::getInstance().addObserver(
+        this, "FieldRefresh", [this](eng::Ref* sender) { fieldRefresh(sender); });
+    // The grid overlay comes with the board's first entry: start after it.
+    startBoard();
+}
+
+void SandboxLayer::onExit() {
+    eng::NotificationCenter::getInstance().removeObserver(this, "FieldRefresh");
+    eng::Layer::onExit();
+}
+
+void SandboxLayer::startBoard() {
+    QvGameSettings* s = loadLevel();
+    if (!s) return;
+    game_->start(*s, true);
+    s->release();
+    eng::log("sandbox: level %s, mode %d, board %d x %d", level_.c_str(), static_cast<int>(mode_),
+             game_->getLogic()->columns, game_->getLogic()->rows);
+}
+
+// No move is left. The rules post this from inside a move, so the new board
+// is built on the next frame, not under their feet.
+void SandboxLayer::fieldRefresh(eng::Ref*) {
+    if (refreshPending_) return;
+    refreshPending_ = true;
+    eng::log("sandbox: no move left, a new board");
+    scheduleOnce(
+        [this](float) {
+            refreshPending_ = false;
+            startBoard();
+        },
+        0, kRefreshTimer);
+}
+
+void SandboxLayer::onRemoveElements(const eng::Vector<ElementData>& records, bool final) {
+    if (!final || records.empty()) return;
+    ++chains_;
+    const long points = chainPoints(static_cast<int>(records.size()));
+    score_ += points;
+    std::string cells;
+    for (const ElementData* r : records) {
+        char one[64];
+        std::snprintf(one, sizeof one, " (%d,%d) shape %d colour %d boost %d", r->column, r->row, r->elementType,
+                      r->colorType, r->boostType);
+        cells += one;
+    }
+    eng::log("chain %d: %d records:%s", chains_, static_cast<int>(records.size()), cells.c_str());
+    eng::log("score: +%ld = %ld", points, score_);
+}
+
+bool SandboxLayer::onTouchBegan(eng::Touch* touch) {
+    game_->touchBegan(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+    return true;
+}
+
+void SandboxLayer::onTouchMoved(eng::Touch* touch) {
+    game_->touchMoved(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+}
+
+void SandboxLayer::onTouchEnded(eng::Touch*) {
+    const QvGame::RecordList* removed = game_->touchEnded({0, 0});
+    if (removed && removed->size() >= 3) onRemoveElements(*removed, true);
+}
+
+void SandboxLayer::update(float) {
+    if (!autoplay_) return;
+    const bool done = autoplay_->step();
+    if (autoplay_->takeStuck()) {
+        eng::log("autoplay: no chain on the board; a new board");
+        startBoard();
+    }
+    if (!done) return;
+    eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(), chains_, score_);
+    autoplay_.reset();
+    eng::Director::getInstance().end();
+}

@@ -1,0 +1,72 @@
+#pragma once
+// The level sandbox's play screen: one board in the free band between two
+// plain panels, the mouse as the finger, every removed chain and a simple
+// score on the log, a new board when no move is left. It is the level
+// designer's tool to try a level, with or without the game's modes around it.
+#include <memory>
+#include <string>
+
+#include "QvEnums.h"
+#include "QvGameHost.h"
+#include "QvGameSettings.h"
+#include "base/RefPtr.h"
+#include "scene/Layer.h"
+
+class QvGame;
+class QvGameParts;
+class SandboxAutoplay;
+
+namespace eng {
+class LayerColor;
+}
+
+class SandboxLayer : public eng::Layer, public QvGameHost {
+public:
+    // `level` as on the command line ("1", "1_h", "mini", "tutorial_2");
+    // `autoplay` moves played by themselves (negative: none). `parts` must
+    // outlive the layer.
+    static SandboxLayer* create(QvGameParts* parts, const std::string& level, GameMode mode, long autoplay);
+    ~SandboxLayer() override;
+
+    // The file a level name stands for.
+    static std::string levelFile(const std::string& level);
+    // A complete board for the level: the file's settings with a fresh map.
+    // Null (and a log line) only if not even the fallback board can be made.
+    QvGameSettings* loadLevel() const;
+
+    void onRemoveElements(const eng::Vector<ElementData>& records, bool final) override;
+    bool isGamePaused() const override { return false; }
+
+    bool onTouchBegan(eng::Touch* touch) override;
+    void onTouchMoved(eng::Touch* touch) override;
+    void onTouchEnded(eng::Touch* touch) override;
+    void onTouchCancelled(eng::Touch* touch) override { onTouchEnded(touch); }
+    void onEnter() override;
+    void onExit() override;
+    void update(float dt) override;
+
+    QvGame* getGame() const { return game_; }
+    long getScore() const { return score_; }
+    int getChains() const { return chains_; }
+    // Top of the bottom panel and bottom of the top panel, in screen pixels.
+    int getBandBottom() const { return bandBottom_; }
+    int getBandTop() const { return bandTop_; }
+
+private:
+    SandboxLayer(QvGameParts* parts, std::string level, GameMode mode, long autoplay);
+    bool init() override;
+    void startBoard();
+    void fieldRefresh(eng::Ref* sender);
+
+    QvGameParts* parts_;
+    std::string level_;
+    GameMode mode_;
+    long autoplayMoves_;
+    std::unique_ptr<SandboxAutoplay> autoplay_;
+    QvGame* game_ = nullptr;  // a child of the holder
+    eng::LayerColor* holder_ = nullptr;
+    int bandBottom_ = 0, bandTop_ = 0;
+    long score_ = 0;
+    int chains_ = 0;
+    bool refreshPending_ = false;
+};
