@@ -1,0 +1,202 @@
+// One frame of a full board screen at 720 x 1280, as the director runs it:
+// the board view's timers (the grid canvas redrawn with the light trail, the
+// finger glow, the combo bars and the grid tile), the elements' actions and
+// the board's motion, the screen pass with the panels, the board and the
+// canvas, and the autorelease drain. The null renderer batches and counts
+// exactly like the GL one but sends nothing to a GPU, so the time is the
+// game's and the engine's CPU share up to command submission.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "ElementPref.h"
+#include "QvConstants.h"
+#include "QvGame.h"
+#include "QvGameLogic.h"
+#include "QvGamePoolParts.h"
+#include "QvJSONFileHelper.h"
+#include "QvLevelManager.h"
+#include "QvPoolManager.h"
+#include "core/Director.h"
+#include "render/NullRenderer.h"
+#include "render/SpriteFrameCache.h"
+#include "scene/LayerColor.h"
+#include "scene/Scene.h"
+#include "base/Log.h"
+#include "services/AudioEngine.h"
+#include "services/FileUtils.h"
+#include "zelSoundManager.h"
+
+namespace {
+
+constexpr int kW = 720, kH = 1280, kElement = 90;
+constexpr float kFrame = 1.0f / 60.0f;
+
+// Keeps the figures of every frame: the canvas pass runs on the timers,
+// before the frame's beginFrame, so a frame's calls are those counted between
+// two beginFrame calls.
+class CountingRenderer : public eng::NullRenderer {
+public:
+    CountingRenderer() : eng::NullRenderer({kW, kH}) {}
+    void beginFrame() override {
+        drawCalls += stats().drawCalls;
+        vertices += stats().vertices;
+        ++frames;
+        eng::NullRenderer::beginFrame();
+    }
+    long drawCalls = 0, vertices = 0, frames = 0;
+};
+
+class NoHost : public QvGameHost {
+public:
+    void onRemoveElements(const eng::Vector<ElementData>&, bool) override {}
+    bool isGamePaused() const override { return false; }
+};
+
+struct BoardScreen {
+    CountingRenderer renderer;
+    NoHost host;
+    std::unique_ptr<QvGamePoolParts> parts;
+    eng::RefPtr<eng::Scene> scene;
+    QvGame* game = nullptr;
+
+    // `kinds` 1 makes every element one shape, so any path is a chain.
+    bool build(int movingType, int kinds) {
+        auto& d = eng::Director::getInstance();
+        d.reset();
+        d.setWinSize({kW, kH});
+        d.setRenderer(&renderer);
+        // The rules store a counter per board: keep it out of the user's data.
+        const auto data = std::filesystem::temp_directory_path() / "quorvel-board-screen-bench";
+        std::filesystem::create_directories(data);
+        eng::FileUtils::getInstance().setWritablePath(data.string());
+        // The rules talk on every move; what is measured is the frame, not the log.
+        eng::setLogSink([](const std::string&) {});
+        // Sounds play as in the game, into the silent backend.
+        eng::AudioEngine::getInstance().useNullBackend();
+        const char* sounds[] = {"gameplay", "click", "chain", "finish_chain", "play_btn", "change_level", "finish", "combo"};
+        for (int id = 0; id < 8; ++id) {
+            zelSoundManager::sharedSoundManager()->addSoundInfo(
+                0, id, zelString(std::string("sound/quorvel_") + sounds[id] + ".mp3"), id == 2 ? 5 : 1,
+                id == 0 ? zelSoundManager::SOUND_TYPE_MUSIC : zelSoundManager::SOUND_TYPE_EFFECT,
+                id == 0 ? zelSoundManager::METHOD_PLAY_SINGLE : zelSoundManager::METHOD_PLAY_MULTIPLE);
+        }
+        auto& frames = eng::SpriteFrameCache::getInstance();
+        if (!frames.addSpriteFramesWithFile("hd/quorvel_main.plist") ||
+            !frames.addSpriteFramesWithFile("hd/quorvel_gradient.plist"))
+            return false;
+        QvPoolManager* pools = QvPoolManager::create(kW, kH, kElement);
+        if (!pools) return false;
+        parts = std::make_unique<QvGamePoolParts>(pools, kElement);
+
+        scene = eng::Scene::create();
+        eng::Layer* play = eng::Layer::create();
+        play->setPosition(kW / 2.0f, kH / 2.0f);
+        scene->addChild(play);
+        const float panel = 128;
+        for (float y : {-kH / 2.0f, kH / 2.0f - panel}) {
+            auto* strip = eng::LayerColor::create({28, 30, 46, 255}, kW, panel);
+            strip->setPosition(-kW / 2.0f, y);
+            play->addChild(strip, 1);
+        }
+        auto* holder = eng::LayerColor::create({0, 0, 0, 0});
+        holder->setAnchorPoint({0.5f, 0.5f});
+        game = QvGame::create(parts.get());
+        game->setMetrics(kW, kH, kElement);
+        game->setHost(&host);
+        holder->addChild(game, 1);
+        play->addChild(holder, -1);
+        game->initGameWithMode(MODE_STAGES);
+        game->setCorners(static_cast<int>(panel), static_cast<int>(kH - panel));
+        d.runWithScene(scene.get());
+        d.mainLoop(0);
+
+        QvGameSettings* s = QvJSONFileHelper::getMainLevelSettings("levels/level_1.json");
+        s->prefs.clear();
+        for (const ElementPref& pref : defaultPrefs) s->prefs.Add(pref);
+        s->elements_type_count = kinds;
+        s->moving_type = movingType;
+        s->level = 1;
+        for (auto& column : s->level_map)
+            for (ElementData*& record : column) {
+                if (record) record->release();
+                record = nullptr;
+            }
+        s->level_map = QvLevelManager::sharedLevelManager()->generateRandomField(
+            s->drop_matrix, MODE_STAGES, s->colums, s->rows, kinds, s->prefs);
+        game->start(*s, true);
+        s->release();
+        // Let the entry animations finish.
+        for (int i = 0; i < 120; ++i) d.mainLoop(kFrame);
+        return true;
+    }
+    eng::Vec2 cell(int c, int r) const {
+        return game->convertToWorldSpace({kElement * (c + 0.5f), kElement * (r + 0.5f)});
+    }
+    ~BoardScreen() {
+        eng::Director::getInstance().reset();
+        eng::setLogSink(nullptr);
+    }
+};
+
+void report(benchmark::State& state, const CountingRenderer& r, long before, long verticesBefore, long framesBefore) {
+    const double frames = static_cast<double>(r.frames - framesBefore);
+    if (frames <= 0) return;
+    state.counters["draw_calls"] = static_cast<double>(r.drawCalls - before) / frames;
+    state.counters["vertices"] = static_cast<double>(r.vertices - verticesBefore) / frames;
+}
+
+// A still board with nobody touching it: what every calm frame costs.
+// Arg: the level's moving_type (2 still, 7 travelling round and turning).
+void BM_BoardScreenFrame(benchmark::State& state) {
+    BoardScreen screen;
+    if (!screen.build(static_cast<int>(state.range(0)), 6)) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        return;
+    }
+    auto& d = eng::Director::getInstance();
+    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices, n = screen.renderer.frames;
+    for (auto _ : state) d.mainLoop(kFrame);
+    d.mainLoop(kFrame);  // counts the last frame
+    report(state, screen.renderer, calls, verts, n);
+}
+BENCHMARK(BM_BoardScreenFrame)->ArgName("moving_type")->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
+
+// The busiest frame of play: a finger holding a chain of eight, sliding onto
+// a ninth cell and back every frame, so the chain, its light trail, the
+// highlighted cells and the score preview change each time.
+void BM_BoardScreenSlidingFrame(benchmark::State& state) {
+    BoardScreen screen;
+    if (!screen.build(2, 1)) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        return;
+    }
+    auto& d = eng::Director::getInstance();
+    QvGame* game = screen.game;
+    const int cols = game->getLogic()->columns;
+    auto at = [&](int i) { return eng::Vec2{kElement * (i % cols + 0.5f), kElement * (i / cols + 0.5f)}; };
+    // A snake along the rows: consecutive cells are always neighbours.
+    auto snake = [&](int i) {
+        const int r = i / cols, c = r % 2 ? cols - 1 - i % cols : i % cols;
+        return at(r * cols + c);
+    };
+    game->touchBegan(snake(0), {0, 0});
+    for (int i = 1; i < 8; ++i) game->touchMoved(snake(i), {0, 0});
+    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices, n = screen.renderer.frames;
+    bool out = false;
+    for (auto _ : state) {
+        out = !out;
+        game->touchMoved(out ? snake(8) : snake(7), screen.cell(0, 0));
+        d.mainLoop(kFrame);
+    }
+    d.mainLoop(kFrame);
+    report(state, screen.renderer, calls, verts, n);
+    state.counters["chain"] = static_cast<double>(game->getShineCount());
+}
+BENCHMARK(BM_BoardScreenSlidingFrame)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
