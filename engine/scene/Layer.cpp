@@ -46,6 +46,12 @@ void Layer::registerWithTouchDispatcher() {
     if (!dispatcher.isRegistered(this)) dispatcher.addTargetedDelegate(this, touchPriority_, swallowsTouches_);
 }
 
+void Layer::setTouchPriority(int priority) {
+    touchPriority_ = priority;
+    auto& dispatcher = TouchDispatcher::getInstance();
+    if (dispatcher.isRegistered(this)) dispatcher.setPriority(priority, this);
+}
+
 void Layer::setTouchEnabled(bool enabled) {
     if (touchEnabled_ == enabled) return;
     touchEnabled_ = enabled;

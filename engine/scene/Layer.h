@@ -24,8 +24,9 @@ public:
     virtual void setTouchEnabled(bool enabled);
     virtual bool isTouchEnabled() const { return touchEnabled_; }
     // How the layer registers when touches are switched on (default: priority
-    // 0, not swallowing). Takes effect at the next registration.
-    void setTouchPriority(int priority) { touchPriority_ = priority; }
+    // 0, not swallowing). A new priority applies at once to a registered layer;
+    // swallowing takes effect at the next registration.
+    void setTouchPriority(int priority);
     int getTouchPriority() const { return touchPriority_; }
     void setSwallowsTouches(bool swallows) { swallowsTouches_ = swallows; }
     bool isSwallowsTouches() const { return swallowsTouches_; }

@@ -25,6 +25,8 @@ bool Control::init() {
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
     touchEnabled_ = true;
+    touchPriority_ = kTouchPriority;
+    swallowsTouches_ = true;
     return true;
 }
 
@@ -100,37 +102,13 @@ bool Control::hasVisibleParents() const {
     return true;
 }
 
-void Control::updateRegistration() {
-    TouchDispatcher& d = TouchDispatcher::getInstance();
-    bool want = running_ && touchEnabled_;
-    if (want && !registered_) {
-        d.addTargetedDelegate(this, touchPriority_, true);
-        registered_ = true;
-    } else if (!want && registered_) {
-        d.removeDelegate(this);
-        registered_ = false;
-    }
-}
-
-void Control::setTouchEnabled(bool enabled) {
-    Layer::setTouchEnabled(enabled);
-    updateRegistration();
-}
-
-void Control::setTouchPriority(int priority) {
-    touchPriority_ = priority;
-    if (registered_) TouchDispatcher::getInstance().setPriority(priority, this);
-}
-
 void Control::onEnter() {
     Layer::onEnter();
-    updateRegistration();
     needsLayout();
 }
 
 void Control::onExit() {
     Layer::onExit();
-    updateRegistration();
 }
 
 }  // namespace eng

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "base/Ref.h"
-#include "input/TouchDelegate.h"
 #include "scene/Layer.h"
 
 namespace eng {
@@ -38,7 +37,7 @@ constexpr SEL_CCControlHandler cccontrol_selector(void (T::*m)(Ref*, unsigned)) 
     return static_cast<SEL_CCControlHandler>(m);
 }
 
-class Control : public Layer, public TouchDelegate {
+class Control : public Layer {
 public:
     static constexpr int kTouchPriority = 1;
 
@@ -68,10 +67,6 @@ public:
     // Lays out the control's look for its current state.
     virtual void needsLayout() {}
 
-    void setTouchEnabled(bool enabled) override;
-    void setTouchPriority(int priority);
-    int getTouchPriority() const { return touchPriority_; }
-
     void onEnter() override;
     void onExit() override;
 
@@ -81,14 +76,10 @@ protected:
         Ref* key = nullptr;  // identity of the target, for removal
         SEL_CCControlHandler action = nullptr;
     };
-    void updateRegistration();
-
     std::map<unsigned, std::vector<Handler>> handlers_;  // by single event bit
     bool enabled_ = true;
     bool selected_ = false;
     bool highlighted_ = false;
-    int touchPriority_ = kTouchPriority;
-    bool registered_ = false;
 };
 
 }  // namespace eng
