@@ -1,6 +1,5 @@
 // Real pixels: the grid tile blended over the canvas lights the grid where a
 // chain light lies beneath, and nowhere else.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,13 +31,6 @@ int brightness(eng::Color4B c) {
 
 class QvGridPixelTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        // The GL driver is unloaded when its context goes; kept loaded, the
-        // leak checker can name (and skip) the driver's own allocations.
-        for (const char* lib : {"libEGL_mesa.so.0", "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
-                                "libGLX_mesa.so.0"})
-            dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
-    }
     void SetUp() override {
         eng::GLView::Options o;
         o.width = kW;

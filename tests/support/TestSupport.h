@@ -21,4 +21,9 @@ private:
 
 void writeFile(const std::string& path, const std::string& contents);
 
+// The GL driver is unloaded when its context goes; kept loaded, the leak
+// checker can name the driver's own lifetime allocations (and skip them by
+// name) instead of reporting an unknown module. Call before the first context.
+void keepGLDriverLoaded();
+
 }  // namespace qvtest
