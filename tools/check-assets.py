@@ -100,12 +100,40 @@ def drop_matrix(columns, rows, lines):
     return cells, marked
 
 
+# Picture names and localisation keys written as literals in the game's code:
+# the sprite calls name a frame (with or without ".png"/".jpg"), the strings
+# ask for a key.
+CODE_PICTURE = re.compile(
+    r'(?:Sprite\w*|Frame\w*|Texture|Image|9Sprite)\(\s*"([A-Za-z0-9_]+)(?:\.png|\.jpg)?"')
+CODE_KEY = re.compile(r'LocalizedString\(\s*"([A-Za-z0-9_%]+)"')
+CODE_DIRS = [os.path.join(HERE, "..", d) for d in ("Classes", "platform")]
+
+
+def code_names(dirs):
+    """(pictures, keys) the code under `dirs` names, each with a file that does."""
+    pictures, keys = {}, {}
+    for top in dirs:
+        for root, _, files in os.walk(top):
+            for name in sorted(files):
+                if not name.endswith((".cpp", ".h")):
+                    continue
+                path = os.path.join(root, name)
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    text = f.read()
+                for m in CODE_PICTURE.finditer(text):
+                    pictures.setdefault(m.group(1), path)
+                for m in CODE_KEY.finditer(text):
+                    keys.setdefault(m.group(1), path)
+    return pictures, keys
+
+
 # ----------------------------------------------------------------- checks
 
 class Checker:
-    def __init__(self, res, names):
+    def __init__(self, res, names, code_dirs=None):
         self.res = res
         self.names = names
+        self.code_dirs = CODE_DIRS if code_dirs is None else code_dirs
         self.errors = []
 
     def fail(self, msg):
@@ -379,17 +407,32 @@ class Checker:
             if word in text:
                 self.fail("configuration must hold no secret (found %r)" % word)
 
+    def code(self):
+        """Every literal picture name and key in the code is on the list, so the
+        sheet and language checks above cover it."""
+        listed = {picture_frame(n) for n in self.names["pictures"]}
+        listed |= {picture_frame(os.path.basename(n)) for n in self.names["textures"]}
+        pictures, keys = code_names(self.code_dirs)
+        for name, path in sorted(pictures.items()):
+            if name not in listed:
+                self.fail("picture %s used in %s is not in the asset list"
+                          % (name, os.path.relpath(path, os.path.join(HERE, ".."))))
+        for key, path in sorted(keys.items()):
+            if key not in self.names["localisation_keys"]:
+                self.fail("localisation key %s used in %s is not in the asset list"
+                          % (key, os.path.relpath(path, os.path.join(HERE, ".."))))
+
     def run(self):
         for step in (self.sheets, self.textures, self.localisation, self.sounds, self.fonts,
-                     self.particles, self.levels, self.config):
+                     self.particles, self.levels, self.config, self.code):
             step()
         return self.errors
 
 
-def check(res, names_path):
+def check(res, names_path, code_dirs=None):
     with open(names_path, encoding="utf-8") as f:
         names = json.load(f)
-    return Checker(res, names).run()
+    return Checker(res, names, code_dirs).run()
 
 
 def main():

@@ -82,6 +82,21 @@ class BrokenCopy(unittest.TestCase):
         self.assertIn("sound missing: sound/quorvel_combo.mp3", errs)
         self.assertIn("configuration: no identifier for ACH_STEP_PATH", errs)
 
+    def test_names_in_the_code_must_be_listed(self):
+        code = os.path.join(self.tmp, "code")
+        os.makedirs(code)
+        with open(os.path.join(code, "Screen.cpp"), "w") as f:
+            f.write('auto* s = eng::Sprite::createWithSpriteFrameName("no_such_picture.png");\n'
+                    'std::string t = LocalizedString("NO_SUCH_KEY");\n'
+                    'auto* g = eng::Sprite::createWithSpriteFrameName("grid_tile");\n')
+        errs = ca.check(self.res, NAMES, [code])
+        self.assertEqual(sorted(e for e in errs if "asset list" in e), [
+            "localisation key NO_SUCH_KEY used in %s is not in the asset list"
+            % os.path.relpath(os.path.join(code, "Screen.cpp"), os.path.join(HERE, "..")),
+            "picture no_such_picture used in %s is not in the asset list"
+            % os.path.relpath(os.path.join(code, "Screen.cpp"), os.path.join(HERE, "..")),
+        ])
+
 
 if __name__ == "__main__":
     unittest.main()
