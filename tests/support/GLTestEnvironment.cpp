@@ -1,4 +1,5 @@
-// Process-wide set-up for the device tests that draw through a real GL context.
+// Process-wide set-up for the test programs that draw through a real GL
+// context or create Ref objects outside a running director.
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
@@ -7,9 +8,8 @@
 namespace {
 class GLTestEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override {
-        qvtest::keepGLDriverLoaded();
-    }
+    void SetUp() override { qvtest::keepGLDriverLoaded(); }
+    // No director runs here, so nothing else drains what the tests autoreleased.
     void TearDown() override { eng::AutoreleasePool::getInstance().clear(); }
 };
 
