@@ -7,6 +7,8 @@ scripts/install-deps.sh
 export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 # No display or audio device is needed: tests draw off-screen and mix into nothing.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=2.0
+# The packages above include off-screen GL, so here the drawing tests must run, not skip.
+export QV_REQUIRE_GL=1
 jobs=$(nproc)
 
 cmake --preset debug >/dev/null

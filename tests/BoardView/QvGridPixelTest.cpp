@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "TestSupport.h"
 #include "QvGrid.h"
 #include "QvGridPoolParts.h"
 #include "QvLight.h"
@@ -37,7 +38,7 @@ protected:
         o.height = kH;
         o.offscreen = true;
         view = eng::GLView::create(o);
-        if (!view) GTEST_SKIP() << "no OpenGL ES 2 context on this machine";
+        QV_SKIP_WITHOUT_GL(view)
         renderer = eng::GLRenderer::create(*view);
         ASSERT_TRUE(renderer);
         auto& d = eng::Director::getInstance();

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "TestSupport.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolManager.h"
 #include "base/RefPtr.h"
@@ -26,7 +27,7 @@ protected:
         o.height = 64;
         o.offscreen = true;
         view = eng::GLView::create(o);
-        if (!view) GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";
+        QV_SKIP_WITHOUT_GL(view)
         gl = eng::GLRenderer::create(*view);
         ASSERT_TRUE(gl);
         d.setRenderer(gl.get());

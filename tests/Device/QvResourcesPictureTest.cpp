@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "TestSupport.h"
 #include "QvAndroidResources.h"
 #include "QvPlatformeManager.h"
 #include "base/Log.h"
@@ -88,7 +89,7 @@ protected:
         o.height = 64;
         o.offscreen = true;
         view = eng::GLView::create(o);
-        if (!view) GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";
+        QV_SKIP_WITHOUT_GL(view)
         gl = eng::GLRenderer::create(*view);
         ASSERT_TRUE(gl);
         gl->setClearColor({0, 0, 0, 1});

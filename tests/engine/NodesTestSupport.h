@@ -70,7 +70,7 @@ protected:
         o.height = kH;
         o.offscreen = true;
         view = GLView::create(o);
-        if (!view) GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";
+        QV_SKIP_WITHOUT_GL(view)
         gl = GLRenderer::create(*view);
         ASSERT_TRUE(gl);
         gl->setClearColor({0, 0, 0, 1});

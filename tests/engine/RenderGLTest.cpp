@@ -211,7 +211,7 @@ TEST(RenderGLContexts, TexturesAndTargetsOutliveTheirContextAndUploadIntoTheNext
         o.width = o.height = 16;
         o.offscreen = true;
         auto view = GLView::create(o);
-        if (!view) GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";
+        QV_SKIP_WITHOUT_GL(view)
         auto renderer = GLRenderer::create(*view);
         ASSERT_TRUE(renderer);
         renderer->beginFrame();

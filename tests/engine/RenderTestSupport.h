@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "TestSupport.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
 #include "render/Image.h"
@@ -47,7 +48,7 @@ protected:
         o.height = kH;
         o.offscreen = true;
         view_ = GLView::create(o);
-        if (!view_) GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";
+        QV_SKIP_WITHOUT_GL(view_)
         renderer_ = GLRenderer::create(*view_);
         ASSERT_TRUE(renderer_);
         renderer_->setClearColor({0, 0, 0, 1});

@@ -31,4 +31,9 @@ void keepGLDriverLoaded() {
         dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
 }
 
+bool glRequired() {
+    const char* v = std::getenv("QV_REQUIRE_GL");
+    return v && std::string(v) == "1";
+}
+
 }  // namespace qvtest

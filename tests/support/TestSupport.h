@@ -26,4 +26,19 @@ void writeFile(const std::string& path, const std::string& contents);
 // name) instead of reporting an unknown module. Call before the first context.
 void keepGLDriverLoaded();
 
+// The test command installs off-screen GL, so there (QV_REQUIRE_GL=1) a
+// context that cannot be made fails the drawing tests; a bare build without
+// the GL packages skips them.
+bool glRequired();
+
+}  // namespace qvtest
+
+#define QV_SKIP_WITHOUT_GL(context)                                                         \
+    if (!(context)) {                                                                       \
+        if (qvtest::glRequired()) GTEST_FAIL() << "no OpenGL ES 2 context could be made";  \
+        GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";               \
+    }
+
+namespace qvtest {
+
 }  // namespace qvtest
