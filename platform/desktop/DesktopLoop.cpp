@@ -149,6 +149,7 @@ int DesktopLoop::run() {
     auto& director = eng::Director::getInstance();
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
+    auto next = last;  // when the next windowed frame may begin
     // Off a screen every frame lasts exactly 1/60 s, so a headless run (a
     // replay, a soak, a screenshot) plays out the same every time.
     bool fixedStep = !view_ || view_->isOffscreen();
@@ -173,7 +174,18 @@ int DesktopLoop::run() {
             if (!view_->saveScreenshot(options_.screenshot)) return 1;
             eng::log("Quorvel: screenshot of frame %ld saved to %s", frame, options_.screenshot.c_str());
         }
-        if (view_ && !view_->isOffscreen()) view_->swapBuffers();
+        if (view_ && !view_->isOffscreen()) {
+            view_->swapBuffers();
+            // Without a vertical sync (some drivers, a virtual display) the swap does
+            // not wait: hold the frame to 1/60 s so the game neither races nor burns
+            // a core. A frame that ran late starts the count afresh.
+            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrame));
+            auto now = Clock::now();
+            if (next > now)
+                std::this_thread::sleep_until(next);
+            else
+                next = now;
+        }
         if (last_frame) break;
     }
     if (!options_.screenshot.empty() && options_.frames < 0 && view_)
