@@ -8,7 +8,6 @@
 #include "base/RefPtr.h"
 #include "core/Director.h"
 #include "input/Touch.h"
-#include "scene/Layer.h"
 #include "scene/Scene.h"
 
 namespace {
@@ -20,54 +19,42 @@ constexpr float kShownScale = 0.75f;
 // made wider instead.
 constexpr int kMaxCanvasSide = 4096;
 
-class ContactSheetLayer : public eng::Layer {
-public:
-    static ContactSheetLayer* create(contactsheet::Page page) {
-        auto* layer = new ContactSheetLayer(std::move(page));
-        if (!layer->init()) {
-            delete layer;
-            return nullptr;
-        }
-        layer->autorelease();
-        return layer;
-    }
-
-    bool init() override {
-        if (!Layer::init()) return false;
-        const eng::Size win = eng::Director::getInstance().getWinSize();
-        setContentSize(win);
-        scale_ = win.width / static_cast<float>(page_.width);
-        maxScroll_ = std::max(0.0f, static_cast<float>(page_.height) * scale_ - win.height);
-        eng::RenderTexture* canvas = page_.canvas.get();
-        canvas->setAnchorPoint({0, 1});
-        canvas->setScale(scale_);
-        addChild(canvas);
-        place();
-        setTouchEnabled(true);
-        return true;
-    }
-
-    bool onTouchBegan(eng::Touch*) override { return true; }
-    void onTouchMoved(eng::Touch* touch) override {
-        // The page follows the finger: dragging up brings the lower rows in.
-        scroll_ = std::clamp(scroll_ + touch->getDelta().y, 0.0f, maxScroll_);
-        place();
-    }
-
-    float shownScale() const { return scale_; }
-
-private:
-    explicit ContactSheetLayer(contactsheet::Page page) : page_(std::move(page)) {}
-
-    void place() { page_.canvas->setPosition(0, getContentSize().height + scroll_); }
-
-    contactsheet::Page page_;
-    float scale_ = 1;
-    float scroll_ = 0;  // how far the page is pushed up, in window pixels
-    float maxScroll_ = 0;
-};
-
 }  // namespace
+
+ContactSheetLayer* ContactSheetLayer::create(contactsheet::Page page) {
+    auto* layer = new ContactSheetLayer(std::move(page));
+    if (!layer->init()) {
+        delete layer;
+        return nullptr;
+    }
+    layer->autorelease();
+    return layer;
+}
+
+bool ContactSheetLayer::init() {
+    if (!Layer::init() || !page_.canvas) return false;
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    setContentSize(win);
+    scale_ = win.width / static_cast<float>(page_.width);
+    maxScroll_ = std::max(0.0f, static_cast<float>(page_.height) * scale_ - win.height);
+    eng::RenderTexture* canvas = page_.canvas.get();
+    canvas->setAnchorPoint({0, 1});
+    canvas->setScale(scale_);
+    addChild(canvas);
+    place();
+    setTouchEnabled(true);
+    return true;
+}
+
+void ContactSheetLayer::onTouchMoved(eng::Touch* touch) {
+    // The page follows the finger: dragging up brings the lower rows in.
+    scroll_ = std::clamp(scroll_ + touch->getDelta().y, 0.0f, maxScroll_);
+    place();
+}
+
+void ContactSheetLayer::place() {
+    page_.canvas->setPosition(0, getContentSize().height + scroll_);
+}
 
 bool startContactSheetScene(const DesktopOptions& options) {
     auto& director = eng::Director::getInstance();
@@ -88,7 +75,7 @@ bool startContactSheetScene(const DesktopOptions& options) {
     eng::log(
         "sheets scene: the %d frames of the %s sprite sheets with their names and sizes, "
         "shown at %.2f; drag up and down to scroll",
-        page.frames, folder.c_str(), layer->shownScale());
+        page.frames, folder.c_str(), layer->getShownScale());
     auto* scene = eng::Scene::create();
     scene->addChild(layer);
     director.runWithScene(scene);
