@@ -287,10 +287,19 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     quads_.clear();
     quads_.reserve(particles_.size());
     auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+    // Free and relative particles stay where they were born while the emitter
+    // moves on: its move since then is measured in the world (or the parent)
+    // and taken back into the emitter's own space, which may be scaled or
+    // turned.
+    AffineTransform back;
+    if (positionType_ == ParticlePositionType::Free) back = getWorldToNodeTransform();
+    else if (positionType_ == ParticlePositionType::Relative) back = getParentToNodeTransform();
+    auto intoNode = [&back](Vec2 v) {
+        return Vec2{back.a * v.x + back.c * v.y, back.b * v.x + back.d * v.y};
+    };
     for (const Particle& p : particles_) {
-        // Free and relative particles stay where they were born while the
-        // emitter moves on.
-        Vec2 c = positionType_ == ParticlePositionType::Grouped ? p.pos : p.pos - (origin - p.startPos);
+        Vec2 c = positionType_ == ParticlePositionType::Grouped ? p.pos
+                                                                : p.pos - intoNode(origin - p.startPos);
         float a = clamp01(p.color.a) * opacity;
         float m = premultiply ? a : 1.f;
         Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};

@@ -43,7 +43,12 @@ const char* desktopUsage() {
            "  --seed N             fixed random seed, for repeatable games\n"
            "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 (levels/level_NAME.json)\n"
            "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
-           "  --autoplay N         the sandbox plays N moves by itself, then quits\n";
+           "  --autoplay N         the sandbox plays N moves by itself, then quits\n"
+           "  --scene NAME         an engine scene in place of the game:\n"
+           "                         test    every kind of node on one screen; drag the mouse\n"
+           "                         sheets  every frame of the sprite sheets; drag to scroll\n"
+           "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
+           "                       (default: the one the game picks for the window width)\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
@@ -98,10 +103,26 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--autoplay") {
             const char* v = needValue();
             if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0)) o.error = "--autoplay takes a count of moves";
+        } else if (a == "--scene") {
+            if (const char* v = needValue()) {
+                o.scene = v;
+                if (o.scene != "test" && o.scene != "sheets")
+                    o.error = "unknown scene " + o.scene + "; the scenes are: test, sheets";
+            }
+        } else if (a == "--sheet-folder") {
+            if (const char* v = needValue()) {
+                o.sheetFolder = v;
+                if (o.sheetFolder != "sd" && o.sheetFolder != "hd" && o.sheetFolder != "ipadhd")
+                    o.error = "--sheet-folder takes sd, hd or ipadhd";
+            }
         } else {
             o.error = "unknown option " + std::string(a);
         }
     }
     if (o.error.empty() && o.autoplay >= 0 && o.level.empty()) o.error = "--autoplay needs --level";
+    if (o.error.empty() && !o.scene.empty() && !o.level.empty())
+        o.error = "--scene and --level exclude each other";
+    if (o.error.empty() && !o.sheetFolder.empty() && o.scene != "sheets")
+        o.error = "--sheet-folder needs --scene sheets";
     return o;
 }

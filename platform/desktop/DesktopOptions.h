@@ -17,6 +17,8 @@ struct DesktopOptions {
     std::string level;          // the level sandbox: "1", "1_h", "mini", "tutorial_3"
     int mode = 0;               // GameMode of the sandbox board
     long autoplay = -1;         // moves the sandbox plays by itself (-1: none)
+    std::string scene;          // an engine scene instead of the game: "test" or "sheets"
+    std::string sheetFolder;    // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
     std::string error;          // set when the arguments make no sense
 };
 

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "DesktopSheets.h"
 #include "QvGamePoolParts.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolManager.h"
@@ -20,12 +21,6 @@ namespace {
 std::unique_ptr<QvGamePoolParts>& sandboxParts() {
     static std::unique_ptr<QvGamePoolParts> parts;
     return parts;
-}
-
-const char* resourceFolder(float width) {
-    if (width > 800) return "ipadhd";
-    if (width > 400) return "hd";
-    return "sd";
 }
 
 // The game's eight sounds, as the launch registers them.
@@ -55,11 +50,7 @@ void registerSounds() {
 
 bool startSandbox(const DesktopOptions& options) {
     auto& director = eng::Director::getInstance();
-    const eng::Size win = director.getWinSize();
-    eng::FileUtils::getInstance().addSearchPath(resourceFolder(win.width), true);
-    auto& frames = eng::SpriteFrameCache::getInstance();
-    if (!frames.addSpriteFramesWithFile("quorvel_main.plist") ||
-        !frames.addSpriteFramesWithFile("quorvel_gradient.plist")) {
+    if (!loadSheetsForWindow()) {
         eng::log("sandbox: the sprite sheets are missing");
         return false;
     }

@@ -9,9 +9,11 @@
 #include <filesystem>
 #include <string>
 
+#include "ContactSheetScene.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "Sandbox.h"
+#include "TestScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -70,7 +72,11 @@ int main(int argc, char** argv) {
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
 
-    if (!options.level.empty()) {
+    if (options.scene == "test") {
+        if (!startTestScene(options)) return 1;
+    } else if (options.scene == "sheets") {
+        if (!startContactSheetScene(options)) return 1;
+    } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (app.getDelegate()) {
         if (!app.launch()) return 1;

@@ -94,3 +94,12 @@ TEST(QvPlatformeManagerNames, PicturesScaleToTheAskedWidth) {
     EXPECT_FLOAT_EQ(QvPlatformeManager::scaleForWidth(0, 90),
                     1.0f);  // a missing picture stays finite
 }
+
+TEST(QvPlatformeManagerNames, TheResourceFolderFollowsTheWindowWidth) {
+    const std::pair<float, const char*> cases[] = {
+        {320, "sd"}, {400, "sd"},     {401, "hd"},      {720, "hd"},
+        {800, "hd"}, {801, "ipadhd"}, {1080, "ipadhd"}, {1536, "ipadhd"},
+    };
+    for (const auto& [width, folder] : cases)
+        EXPECT_STREQ(QvPlatformeManager::resourceFolderForWidth(width), folder) << width;
+}

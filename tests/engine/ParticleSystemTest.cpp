@@ -109,6 +109,51 @@ TEST_F(ParticleSystemTest, FreeParticlesStayBehindAMovingEmitterGroupedOnesFollo
     }
 }
 
+// A scaled or turned emitter, or one inside a scaled parent, still leaves
+// its free particles where they were born in the world, and its relative
+// ones where they were born in the parent.
+TEST_F(ParticleSystemTest, ParticlesLeftBehindStayPutWhateverTheEmitterIsScaledOrTurned) {
+    struct Case {
+        const char* name;
+        ParticlePositionType type;
+        float scale, rotation, parentScale;
+        Vec2 expected;  // the particle's centre in the world after the emitter moved
+    };
+    // The emitter starts at (100, 100) in its parent and moves to (300, 100);
+    // the parent sits at (50, 0).
+    const Case cases[] = {
+        {"free, scaled", ParticlePositionType::Free, 2, 0, 1, {150, 100}},
+        {"free, turned", ParticlePositionType::Free, 1, 90, 1, {150, 100}},
+        {"free, in a scaled parent", ParticlePositionType::Free, 1, 0, 1.5f, {200, 150}},
+        {"relative, scaled", ParticlePositionType::Relative, 2, 0, 1, {150, 100}},
+        {"relative, in a scaled parent", ParticlePositionType::Relative, 0.5f, 0, 1.5f, {200, 150}},
+        {"grouped, scaled", ParticlePositionType::Grouped, 2, 0, 1, {350, 100}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Node* parent = Node::create();
+        parent->setPosition(50, 0);
+        parent->setScale(k.parentScale);
+        scene->addChild(parent);
+        ParticleSystem* p = steady(1, 60, 10);
+        p->setSpeed(0);
+        p->setPositionType(k.type);
+        p->setScale(k.scale);
+        p->setRotation(k.rotation);
+        p->setPosition(100, 100);
+        parent->addChild(p);
+        frames(2);
+        ASSERT_EQ(p->getParticleCount(), 1);
+        p->setPosition(300, 100);
+        frames(1);
+        ASSERT_EQ(renderer.records().size(), 1u);
+        const Rect& b = renderer.records()[0].bounds;
+        EXPECT_NEAR(b.getMidX(), k.expected.x, 1e-3f);
+        EXPECT_NEAR(b.getMidY(), k.expected.y, 1e-3f);
+        parent->removeFromParent();
+    }
+}
+
 TEST_F(ParticleSystemTest, PropertyListFileAndItsFaults) {
     ParticleSystem* p = ParticleSystem::create("level_up.plist");
     ASSERT_TRUE(p);

@@ -31,6 +31,12 @@ std::string QvPlatformeManager::frameNameFor(const std::string& name) {
     return frame;
 }
 
+const char* QvPlatformeManager::resourceFolderForWidth(float width) {
+    if (width > 800) return "ipadhd";
+    if (width > 400) return "hd";
+    return "sd";
+}
+
 float QvPlatformeManager::scaleForWidth(float contentWidth, int size) {
     if (size == 0 || !(contentWidth > 0.0f)) return 1.0f;
     return static_cast<float>(size) / contentWidth;

@@ -48,6 +48,9 @@ public:
     // Picture names keep their file extension in the code, the sprite sheets
     // do not: every ".png" and ".jpg" goes ("rect.png" -> "rect").
     static std::string frameNameFor(const std::string& name);
+    // The resource folder whose sheets suit a window this many pixels wide:
+    // "ipadhd" above 800, "hd" above 400, "sd" up to 400.
+    static const char* resourceFolderForWidth(float width);
     // The uniform scale that brings a picture to `size` pixels wide; 0 keeps
     // the natural size, and so does a picture without width.
     static float scaleForWidth(float contentWidth, int size);

@@ -1,0 +1,12 @@
+#pragma once
+// The two sprite sheets of the resource folder the game picks for the
+// window's width, loaded the way the launch does, for the desktop's own
+// scenes (the level sandbox, the engine test scene).
+#include <string>
+
+// Puts that folder first in the search paths and loads "quorvel_main.plist"
+// and "quorvel_gradient.plist" into the sprite-frame cache. False when either
+// sheet is missing (the cache has logged which).
+bool loadSheetsForWindow();
+// The folder loadSheetsForWindow uses for the current window.
+std::string resourceFolderForWindow();
