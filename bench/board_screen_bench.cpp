@@ -19,12 +19,12 @@
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
 #include "QvPoolManager.h"
+#include "base/Log.h"
 #include "core/Director.h"
 #include "render/NullRenderer.h"
 #include "render/SpriteFrameCache.h"
 #include "scene/LayerColor.h"
 #include "scene/Scene.h"
-#include "base/Log.h"
 #include "services/AudioEngine.h"
 #include "services/FileUtils.h"
 #include "zelSoundManager.h"
@@ -76,12 +76,15 @@ struct BoardScreen {
         eng::setLogSink([](const std::string&) {});
         // Sounds play as in the game, into the silent backend.
         eng::AudioEngine::getInstance().useNullBackend();
-        const char* sounds[] = {"gameplay", "click", "chain", "finish_chain", "play_btn", "change_level", "finish", "combo"};
+        const char* sounds[] = {"gameplay", "click",        "chain",  "finish_chain",
+                                "play_btn", "change_level", "finish", "combo"};
         for (int id = 0; id < 8; ++id) {
             zelSoundManager::sharedSoundManager()->addSoundInfo(
-                0, id, zelString(std::string("sound/quorvel_") + sounds[id] + ".mp3"), id == 2 ? 5 : 1,
+                0, id, zelString(std::string("sound/quorvel_") + sounds[id] + ".mp3"),
+                id == 2 ? 5 : 1,
                 id == 0 ? zelSoundManager::SOUND_TYPE_MUSIC : zelSoundManager::SOUND_TYPE_EFFECT,
-                id == 0 ? zelSoundManager::METHOD_PLAY_SINGLE : zelSoundManager::METHOD_PLAY_MULTIPLE);
+                id == 0 ? zelSoundManager::METHOD_PLAY_SINGLE
+                        : zelSoundManager::METHOD_PLAY_MULTIPLE);
         }
         auto& frames = eng::SpriteFrameCache::getInstance();
         if (!frames.addSpriteFramesWithFile("hd/quorvel_main.plist") ||
@@ -141,7 +144,8 @@ struct BoardScreen {
     }
 };
 
-void report(benchmark::State& state, const CountingRenderer& r, long before, long verticesBefore, long framesBefore) {
+void report(benchmark::State& state, const CountingRenderer& r, long before, long verticesBefore,
+            long framesBefore) {
     const double frames = static_cast<double>(r.frames - framesBefore);
     if (frames <= 0) return;
     state.counters["draw_calls"] = static_cast<double>(r.drawCalls - before) / frames;
@@ -157,12 +161,17 @@ void BM_BoardScreenFrame(benchmark::State& state) {
         return;
     }
     auto& d = eng::Director::getInstance();
-    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices, n = screen.renderer.frames;
+    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices,
+               n = screen.renderer.frames;
     for (auto _ : state) d.mainLoop(kFrame);
     d.mainLoop(kFrame);  // counts the last frame
     report(state, screen.renderer, calls, verts, n);
 }
-BENCHMARK(BM_BoardScreenFrame)->ArgName("moving_type")->Arg(2)->Arg(7)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardScreenFrame)
+    ->ArgName("moving_type")
+    ->Arg(2)
+    ->Arg(7)
+    ->Unit(benchmark::kMicrosecond);
 
 // The busiest frame of play: a finger holding a chain of eight, sliding onto
 // a ninth cell and back every frame, so the chain, its light trail, the
@@ -176,7 +185,9 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
     auto& d = eng::Director::getInstance();
     QvGame* game = screen.game;
     const int cols = game->getLogic()->columns;
-    auto at = [&](int i) { return eng::Vec2{kElement * (i % cols + 0.5f), kElement * (i / cols + 0.5f)}; };
+    auto at = [&](int i) {
+        return eng::Vec2{kElement * (i % cols + 0.5f), kElement * (i / cols + 0.5f)};
+    };
     // A snake along the rows: consecutive cells are always neighbours.
     auto snake = [&](int i) {
         const int r = i / cols, c = r % 2 ? cols - 1 - i % cols : i % cols;
@@ -184,7 +195,8 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
     };
     game->touchBegan(snake(0), {0, 0});
     for (int i = 1; i < 8; ++i) game->touchMoved(snake(i), {0, 0});
-    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices, n = screen.renderer.frames;
+    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices,
+               n = screen.renderer.frames;
     bool out = false;
     for (auto _ : state) {
         out = !out;

@@ -10,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -80,22 +80,26 @@ struct Bench {
         for (int y = 0; y < 1024; ++y)
             for (int x = 0; x < 1024; ++x) {
                 float dx = (x % 64) - 31.5f, dy = (y % 64) - 31.5f;
-                auto v = static_cast<std::uint8_t>(std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy) / 32.f) * 255);
+                auto v = static_cast<std::uint8_t>(
+                    std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy) / 32.f) * 255);
                 std::uint8_t* p = &px[static_cast<size_t>((y * 1024 + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v, p[2] = static_cast<std::uint8_t>(v / 2);
+                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v,
+                p[2] = static_cast<std::uint8_t>(v / 2);
                 p[3] = v;
             }
         b->sheet = Texture2D::createWithRawData(px.data(), 1024, 1024, true);
         const std::uint8_t tilePx[16] = {40, 40, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0, 40, 40, 40, 255};
         b->tile = Texture2D::createWithRawData(tilePx, 2, 2, true);
-        b->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear, TextureWrap::Repeat, TextureWrap::Repeat});
+        b->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear,
+                                   TextureWrap::Repeat, TextureWrap::Repeat});
 
         b->scene = Scene::create();
         b->sprites = Node::create();
         b->scene->addChild(b->sprites);
         for (int i = 0; i < kSprites; ++i) {
             int f = i % 256;
-            SpriteFrame* frame = SpriteFrame::create(b->sheet, {float(f % 16) * 64, float(f / 16) * 64, 64, 64});
+            SpriteFrame* frame =
+                SpriteFrame::create(b->sheet, {float(f % 16) * 64, float(f / 16) * 64, 64, 64});
             Sprite* s = Sprite::createWithSpriteFrame(frame);
             s->setPosition(float((i * 37) % kW), float((i * 53) % kH));
             s->setRotation(float(i) * 21.f);
@@ -108,7 +112,8 @@ struct Bench {
         b->scene->addChild(b->canvas, -1);
         b->light = Node::create();
         for (int i = 0; i < 40; ++i) {
-            Sprite* s = Sprite::createWithSpriteFrame(SpriteFrame::create(b->sheet, {0, 0, 64, 64}));
+            Sprite* s =
+                Sprite::createWithSpriteFrame(SpriteFrame::create(b->sheet, {0, 0, 64, 64}));
             s->setBlendFunc(BlendFunc::additive());
             s->setPosition(float((i * 97) % kW), float((i * 131) % kH));
             b->light->addChild(s);
@@ -151,9 +156,11 @@ void run(benchmark::State& state, bool useGl, bool withCanvas, bool waitForGpu) 
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         d.mainLoop(1.0f / 60.0f);
-        double submitted = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double submitted =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (useGl && waitForGpu) b->gl->finish();
-        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        state.SetIterationTime(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
         engine += submitted - r->stats().driverSeconds;
         driver += r->stats().driverSeconds;
         if (useGl && !waitForGpu) b->gl->finish();  // the next frame starts on an idle GPU
@@ -166,10 +173,20 @@ void run(benchmark::State& state, bool useGl, bool withCanvas, bool waitForGpu) 
 }
 }  // namespace
 
-BENCHMARK_CAPTURE(run, sprites_null, false, false, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run, sprites_submit, true, false, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run, sprites_and_canvas_submit, true, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run, sprites_full, true, false, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, sprites_and_canvas_full, true, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sprites_null, false, false, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, sprites_submit, true, false, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, sprites_and_canvas_submit, true, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, sprites_full, true, false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sprites_and_canvas_full, true, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -27,8 +27,12 @@ constexpr const char* kEnableTimer = "qv_enable_touch";
 // a sum of frame times and would otherwise miss a due time by a rounding.
 constexpr double kCallSlack = 1e-6;
 
-bool isMiniMode(int mode) { return mode >= MODE_WHITE && mode <= MODE_CASUAL_STEP; }
-bool isMovesMode(int mode) { return mode >= MODE_WHITE_STEP && mode <= MODE_CASUAL_STEP; }
+bool isMiniMode(int mode) {
+    return mode >= MODE_WHITE && mode <= MODE_CASUAL_STEP;
+}
+bool isMovesMode(int mode) {
+    return mode >= MODE_WHITE_STEP && mode <= MODE_CASUAL_STEP;
+}
 
 }  // namespace
 
@@ -93,7 +97,8 @@ void QvGame::generateMiniField(QvGameSettings& s) {
     s.rows = QvGamePlacement::rowsForBand(bottomCorner, topCorner, elementSize_);
     s.colums = std::clamp(s.colums, 0, QvLevelDropMatrix::kMaxSide);
     s.level_map = QvLevelManager::sharedLevelManager()->generateRandomField(
-        s.drop_matrix, static_cast<GameMode>(s.game_type), s.colums, s.rows, s.elements_type_count, s.prefs);
+        s.drop_matrix, static_cast<GameMode>(s.game_type), s.colums, s.rows, s.elements_type_count,
+        s.prefs);
 
     // A matrix the rules never took over would be lost here.
     if (s.drop_matrix && s.drop_matrix != handedMatrix_) s.drop_matrix->release();
@@ -282,7 +287,8 @@ const QvGame::RecordList* QvGame::touchEnded(const eng::Vec2& p) {
 
 void QvGame::applyShineToElement(ElementData* record) {
     if (!light || !record) return;
-    light->applyShineToElement(cellCentre(record->column, record->row), record->color, record->byPlayer);
+    light->applyShineToElement(cellCentre(record->column, record->row), record->color,
+                               record->byPlayer);
 }
 
 void QvGame::removeShineFromElement(ElementData* record) {
@@ -317,12 +323,14 @@ void QvGame::playSound(int package, int sound, bool loop) {
     zelSoundManager::sharedSoundManager()->playSound(package, sound, loop);
 }
 
-int QvGame::getCurrentStage() const { return QvLevelManager::sharedLevelManager()->currentStage; }
+int QvGame::getCurrentStage() const {
+    return QvLevelManager::sharedLevelManager()->currentStage;
+}
 
 QvBoardView::CallId QvGame::runAfter(eng::Ref* target, float seconds, std::function<void()> call) {
     const CallId id = nextCallId_++;
-    calls_.push_back({id, clock_ + std::max(0.0f, seconds), target, target ? target->aliveFlag() : nullptr,
-                      std::move(call)});
+    calls_.push_back({id, clock_ + std::max(0.0f, seconds), target,
+                      target ? target->aliveFlag() : nullptr, std::move(call)});
     return id;
 }
 
@@ -343,12 +351,14 @@ void QvGame::onEnter() {
             grid = made;
             gridNode_ = made->overlayNode();
             eng::Node* holder = getHolder();
-            if (eng::Node* playLayer = holder ? holder->getParent() : nullptr) playLayer->addChild(gridNode_.get(), -2);
+            if (eng::Node* playLayer = holder ? holder->getParent() : nullptr)
+                playLayer->addChild(gridNode_.get(), -2);
         }
     }
     shineCount = 0;
     if (grid && !isScheduled(kGridTimer)) {
-        schedule([this](float dt) { grid->generateTexture(dt, lightNode_.get()); }, kGridTimer, kGridFrame);
+        schedule([this](float dt) { grid->generateTexture(dt, lightNode_.get()); }, kGridTimer,
+                 kGridFrame);
     }
 }
 
@@ -361,7 +371,9 @@ void QvGame::update(float dt) {
         auto next = calls_.end();
         for (auto it = calls_.begin(); it != calls_.end(); ++it) {
             if (it->id >= limit || it->due > clock_ + kCallSlack) continue;
-            if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->id < next->id)) next = it;
+            if (next == calls_.end() || it->due < next->due ||
+                (it->due == next->due && it->id < next->id))
+                next = it;
         }
         if (next == calls_.end()) break;
         PendingCall call = std::move(*next);
@@ -375,7 +387,8 @@ void QvGame::didAccelerate(const eng::Acceleration& a) {
     eng::Node* holder = getHolder();
     if (!tiltControl_ || !holder) return;
     holder->stopAllActions();
-    const eng::Vec2 to{static_cast<float>(a.x) * static_cast<float>(screenWidth_) * 0.25f + basePosition.x,
-                       static_cast<float>(a.y) * static_cast<float>(screenHeight_) * 0.25f + basePosition.y};
+    const eng::Vec2 to{
+        static_cast<float>(a.x) * static_cast<float>(screenWidth_) * 0.25f + basePosition.x,
+        static_cast<float>(a.y) * static_cast<float>(screenHeight_) * 0.25f + basePosition.y};
     holder->runAction(eng::MoveTo::create(0.4f, to));
 }

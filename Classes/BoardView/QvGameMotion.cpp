@@ -8,13 +8,15 @@
 
 namespace {
 
-bool evenDraw() { return eng::random48() % 2 == 0; }
+bool evenDraw() {
+    return eng::random48() % 2 == 0;
+}
 
 // The legs of a closed tour: each leg takes its own length at `speed`, times
 // `stretch`; the first leg is timed as if it came from the last point, which
 // is where every later round comes from.
-std::vector<QvGameMotionLeg> tour(std::initializer_list<eng::Vec2> points, float speed, float stretch,
-                                  bool bounce) {
+std::vector<QvGameMotionLeg> tour(std::initializer_list<eng::Vec2> points, float speed,
+                                  float stretch, bool bounce) {
     std::vector<QvGameMotionLeg> legs;
     const std::vector<eng::Vec2> p(points);
     for (std::size_t i = 0; i < p.size(); ++i) {
@@ -25,8 +27,8 @@ std::vector<QvGameMotionLeg> tour(std::initializer_list<eng::Vec2> points, float
     return legs;
 }
 
-std::vector<QvGameMotionLeg> slide(bool horizontal, const QvGameKeyPositions& k, float speed, float stretch,
-                                   bool bounce) {
+std::vector<QvGameMotionLeg> slide(bool horizontal, const QvGameKeyPositions& k, float speed,
+                                   float stretch, bool bounce) {
     if (horizontal) return tour({{k.xL, k.yC}, {k.xR, k.yC}}, speed, stretch, bounce);
     return tour({{k.xC, k.yT}, {k.xC, k.yB}}, speed, stretch, bounce);
 }
@@ -39,63 +41,64 @@ std::vector<QvGameMotionLeg> rectangle(bool clockwise, const QvGameKeyPositions&
 
 }  // namespace
 
-QvGameMotionPlan QvGameMotion::plan(int movingType, bool miniGame, const QvGameKeyPositions& k, float speed) {
+QvGameMotionPlan QvGameMotion::plan(int movingType, bool miniGame, const QvGameKeyPositions& k,
+                                    float speed) {
     QvGameMotionPlan p;
     switch (movingType) {
-    case 0:
-        p.turn = miniGame ? static_cast<float>(eng::random48() % 10) * 180.0f
-                          : static_cast<float>(eng::random48() % 5) * 90.0f;
-        break;
-    case 1:
-        p.legs = slide(evenDraw(), k, speed, 1.0f, false);
-        break;
-    case 3:
-        p.legs = rectangle(evenDraw(), k, speed);
-        break;
-    case 5:
-        p.spin = evenDraw() ? 180.0f : -180.0f;
-        p.spinPeriod = 10.0f;
-        break;
-    case 7:
-        p.spin = evenDraw() ? 180.0f : -180.0f;
-        p.spinPeriod = 10.0f;
-        p.legs = rectangle(evenDraw(), k, speed);
-        break;
-    case 9:
-        p.legs = slide(evenDraw(), k, speed, 1.0f, false);
-        p.spin = evenDraw() ? -180.0f : 180.0f;
-        p.spinPeriod = 5.0f;
-        break;
-    case 13:
-        p.legs = slide(true, k, speed, 1.0f, false);
-        break;
-    case 14:
-        p.legs = slide(false, k, speed, 1.0f, false);
-        break;
-    case 15:
-        p.turn = static_cast<float>(eng::random48() % 5) * 90.0f;
-        p.pulse = true;
-        break;
-    case 16:
-        p.turn = static_cast<float>(eng::random48() % 5) * 90.0f;
-        p.legs = slide(!evenDraw(), k, speed, 2.0f, true);
-        break;
-    case 17: {
-        // Both legs of a diagonal take the same, fixed time; a board taller
-        // than its band must not give a negative one.
-        const bool even = evenDraw();
-        const float span = even ? std::fabs(k.yT - k.yB) : std::fabs(k.xR - k.xL);
-        const float duration = speed > 0 ? 3.0f * span / speed : 0.0f;
-        const eng::Vec2 a = even ? eng::Vec2{k.xL, k.yT} : eng::Vec2{k.xR, k.yT};
-        const eng::Vec2 b = even ? eng::Vec2{k.xR, k.yB} : eng::Vec2{k.xL, k.yB};
-        p.legs = {{a, duration, true}, {b, duration, true}};
-        break;
-    }
-    case 18:
-        p.tilt = true;
-        break;
-    default:
-        break;
+        case 0:
+            p.turn = miniGame ? static_cast<float>(eng::random48() % 10) * 180.0f
+                              : static_cast<float>(eng::random48() % 5) * 90.0f;
+            break;
+        case 1:
+            p.legs = slide(evenDraw(), k, speed, 1.0f, false);
+            break;
+        case 3:
+            p.legs = rectangle(evenDraw(), k, speed);
+            break;
+        case 5:
+            p.spin = evenDraw() ? 180.0f : -180.0f;
+            p.spinPeriod = 10.0f;
+            break;
+        case 7:
+            p.spin = evenDraw() ? 180.0f : -180.0f;
+            p.spinPeriod = 10.0f;
+            p.legs = rectangle(evenDraw(), k, speed);
+            break;
+        case 9:
+            p.legs = slide(evenDraw(), k, speed, 1.0f, false);
+            p.spin = evenDraw() ? -180.0f : 180.0f;
+            p.spinPeriod = 5.0f;
+            break;
+        case 13:
+            p.legs = slide(true, k, speed, 1.0f, false);
+            break;
+        case 14:
+            p.legs = slide(false, k, speed, 1.0f, false);
+            break;
+        case 15:
+            p.turn = static_cast<float>(eng::random48() % 5) * 90.0f;
+            p.pulse = true;
+            break;
+        case 16:
+            p.turn = static_cast<float>(eng::random48() % 5) * 90.0f;
+            p.legs = slide(!evenDraw(), k, speed, 2.0f, true);
+            break;
+        case 17: {
+            // Both legs of a diagonal take the same, fixed time; a board taller
+            // than its band must not give a negative one.
+            const bool even = evenDraw();
+            const float span = even ? std::fabs(k.yT - k.yB) : std::fabs(k.xR - k.xL);
+            const float duration = speed > 0 ? 3.0f * span / speed : 0.0f;
+            const eng::Vec2 a = even ? eng::Vec2{k.xL, k.yT} : eng::Vec2{k.xR, k.yT};
+            const eng::Vec2 b = even ? eng::Vec2{k.xR, k.yB} : eng::Vec2{k.xL, k.yB};
+            p.legs = {{a, duration, true}, {b, duration, true}};
+            break;
+        }
+        case 18:
+            p.tilt = true;
+            break;
+        default:
+            break;
     }
     // A tour that takes no time at all (a board as wide as the screen) would
     // spin a forever-repeating sequence within one frame: the board stays put.
@@ -112,16 +115,19 @@ void QvGameMotion::apply(const QvGameMotionPlan& p, eng::Node* holder) {
         std::vector<eng::FiniteTimeAction*> legs;
         for (const QvGameMotionLeg& leg : p.legs) {
             eng::ActionInterval* move = eng::MoveTo::create(leg.duration, leg.to);
-            legs.push_back(leg.bounce ? static_cast<eng::ActionInterval*>(eng::EaseBounceOut::create(move)) : move);
+            legs.push_back(leg.bounce
+                               ? static_cast<eng::ActionInterval*>(eng::EaseBounceOut::create(move))
+                               : move);
         }
         holder->runAction(eng::RepeatForever::create(eng::Sequence::createWithVector(legs)));
     }
     if (p.rotates()) {
-        holder->runAction(eng::RepeatForever::create(eng::Sequence::create(
-            eng::RotateBy::create(p.spinPeriod, p.spin), eng::RotateBy::create(p.spinPeriod, p.spin))));
+        holder->runAction(eng::RepeatForever::create(
+            eng::Sequence::create(eng::RotateBy::create(p.spinPeriod, p.spin),
+                                  eng::RotateBy::create(p.spinPeriod, p.spin))));
     }
     if (p.pulse) {
-        holder->runAction(eng::RepeatForever::create(
-            eng::Sequence::create(eng::ScaleTo::create(1.0f, 1.2f), eng::ScaleTo::create(1.0f, 0.8f))));
+        holder->runAction(eng::RepeatForever::create(eng::Sequence::create(
+            eng::ScaleTo::create(1.0f, 1.2f), eng::ScaleTo::create(1.0f, 0.8f))));
     }
 }

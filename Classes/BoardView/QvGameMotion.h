@@ -35,7 +35,8 @@ class QvGameMotion {
 public:
     // `speed` is the travel speed in pixels per second; `miniGame` is true in
     // the endless and moves modes, whose boards turn in half turns only.
-    static QvGameMotionPlan plan(int movingType, bool miniGame, const QvGameKeyPositions& k, float speed);
+    static QvGameMotionPlan plan(int movingType, bool miniGame, const QvGameKeyPositions& k,
+                                 float speed);
     // Turns the holder and starts the plan's endless actions on it.
     static void apply(const QvGameMotionPlan& plan, eng::Node* holder);
 };

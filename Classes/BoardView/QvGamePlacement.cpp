@@ -20,8 +20,8 @@ QvGameKeyPositions QvGamePlacement::keyPositions(const QvGameFrame& f) {
 
 eng::Vec2 QvGamePlacement::holderPosition(const QvGameFrame& f) {
     return {-static_cast<float>(f.fieldWidth) * 0.5f,
-            static_cast<float>(f.bottom + (f.top - f.bottom) / 2) - static_cast<float>(f.height) * 0.5f -
-                static_cast<float>(f.fieldHeight) * 0.5f};
+            static_cast<float>(f.bottom + (f.top - f.bottom) / 2) -
+                static_cast<float>(f.height) * 0.5f - static_cast<float>(f.fieldHeight) * 0.5f};
 }
 
 float QvGamePlacement::holderScale(int elementSize, int screenWidth) {

@@ -12,11 +12,15 @@ QvGamePoolParts::QvGamePoolParts(QvPoolManager* pools, int elementSize, bool wit
 
 QvGamePoolParts::~QvGamePoolParts() = default;
 
-QvBoardPools* QvGamePoolParts::pools() { return pools_.get(); }
+QvBoardPools* QvGamePoolParts::pools() {
+    return pools_.get();
+}
 
 QvGameOverlay* QvGamePoolParts::createOverlay() {
     if (!withGrid_ || !pools_) return nullptr;
     return QvGrid::create(std::make_unique<QvGridPoolParts>(pools_.get()));
 }
 
-QvGameTrail* QvGamePoolParts::createTrail() { return QvLight::create(&sprites_, elementSize_); }
+QvGameTrail* QvGamePoolParts::createTrail() {
+    return QvLight::create(&sprites_, elementSize_);
+}

@@ -17,7 +17,8 @@ public:
     virtual void setCurrentLight(const eng::Vec2& point, const eng::Color3B& color, int index) = 0;
     virtual void removeLastLight() = 0;
     virtual void moveCurrentPoint(const eng::Vec2& point) = 0;
-    virtual void applyShineToElement(const eng::Vec2& point, const eng::Color3B& color, bool byPlayer) = 0;
+    virtual void applyShineToElement(const eng::Vec2& point, const eng::Color3B& color,
+                                     bool byPlayer) = 0;
     virtual void removeShineFromElement(int column, int row) = 0;
     virtual void finishSlide() = 0;
     virtual void cleanOffTheLigth() = 0;

@@ -109,14 +109,18 @@ void ortho(float w, float h, float out[16]) {
 class DriverTimer {
 public:
     explicit DriverTimer(double& total) : total_(total), start_(std::chrono::steady_clock::now()) {}
-    ~DriverTimer() { total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count(); }
+    ~DriverTimer() {
+        total_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    }
 
 private:
     double& total_;
     std::chrono::steady_clock::time_point start_;
 };
 
-GLint glFilter(TextureFilter f) { return f == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
+GLint glFilter(TextureFilter f) {
+    return f == TextureFilter::Nearest ? GL_NEAREST : GL_LINEAR;
+}
 }  // namespace
 
 std::unique_ptr<GLRenderer> GLRenderer::create(const GLView& view) {
@@ -134,7 +138,8 @@ bool GLRenderer::init(const GLView& view) {
     design_ = view.getDesignSize();
     drawableW_ = view.drawableWidth();
     drawableH_ = view.drawableHeight();
-    if (!buildProgram(texProgram_, kTextureFragment) || !buildProgram(colorProgram_, kColorFragment) ||
+    if (!buildProgram(texProgram_, kTextureFragment) ||
+        !buildProgram(colorProgram_, kColorFragment) ||
         !buildProgram(stencilProgram_, kStencilFragment))
         return false;
     gl.GenBuffers(1, &vbo_);
@@ -148,7 +153,9 @@ bool GLRenderer::init(const GLView& view) {
     gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     GLint stencilBits = 0;
     gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
-    if (stencilBits < 8) log("GLRenderer: the screen has %d stencil bits; clipping on it will not work", stencilBits);
+    if (stencilBits < 8)
+        log("GLRenderer: the screen has %d stencil bits; clipping on it will not work",
+            stencilBits);
     targets_.push_back(TargetState());
     // A canvas may be drawn before the first frame (the start screen builds
     // its textures from a timer): it must blend already.
@@ -234,16 +241,19 @@ void GLRenderer::endFrame() {
     }
 }
 
-void GLRenderer::drawQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf) {
+void GLRenderer::drawQuads(const Material& material, const Quad* quads, int count,
+                           const AffineTransform& xf) {
     if (count <= 0) return;
     ++stats_.commands;
     batch_.addQuads(material, quads, count, xf, [this] { flush(); });
 }
 
 void GLRenderer::drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                               const std::uint16_t* indices, int indexCount, const AffineTransform& xf) {
+                               const std::uint16_t* indices, int indexCount,
+                               const AffineTransform& xf) {
     if (vertexCount <= 0 || indexCount <= 0) return;
-    if (batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf, [this] { flush(); }))
+    if (batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf,
+                            [this] { flush(); }))
         ++stats_.commands;
 }
 
@@ -262,8 +272,8 @@ bool GLRenderer::prepareTexture(Texture2D* texture) {
         gl.BindTexture(GL_TEXTURE_2D, g.name);
         gl.PixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const void* pixels = texture->pixels().empty() ? nullptr : texture->pixels().data();
-        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->pixelsWide(), texture->pixelsHigh(), 0, GL_RGBA,
-                      GL_UNSIGNED_BYTE, pixels);
+        gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture->pixelsWide(), texture->pixelsHigh(), 0,
+                      GL_RGBA, GL_UNSIGNED_BYTE, pixels);
         g.paramsDirty = true;
     } else {
         gl.BindTexture(GL_TEXTURE_2D, g.name);
@@ -273,7 +283,9 @@ bool GLRenderer::prepareTexture(Texture2D* texture) {
         // ES 2 cannot repeat other sizes than powers of two (the texture would
         // sample black); the shader repeats those instead.
         bool pot = texture->isPowerOfTwo();
-        auto wrap = [pot](TextureWrap w) { return (w == TextureWrap::Repeat && pot) ? GL_REPEAT : GL_CLAMP_TO_EDGE; };
+        auto wrap = [pot](TextureWrap w) {
+            return (w == TextureWrap::Repeat && pot) ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        };
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(p.minFilter));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter(p.magFilter));
         gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap(p.wrapS));
@@ -291,7 +303,8 @@ bool GLRenderer::prepareTarget(RenderTarget* target) {
     prepareTexture(target->getTexture());
     gl.GenFramebuffers(1, &g.framebuffer);
     gl.BindFramebuffer(GL_FRAMEBUFFER, g.framebuffer);
-    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->getTexture()->gpu().name, 0);
+    gl.FramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                            target->getTexture()->gpu().name, 0);
     gl.GenRenderbuffers(1, &g.stencil);
     gl.BindRenderbuffer(GL_RENDERBUFFER, g.stencil);
     gl.RenderbufferStorage(GL_RENDERBUFFER, GL_STENCIL_INDEX8, target->width(), target->height());
@@ -299,8 +312,8 @@ bool GLRenderer::prepareTarget(RenderTarget* target) {
     GLenum status = gl.CheckFramebufferStatus(GL_FRAMEBUFFER);
     g.complete = status == GL_FRAMEBUFFER_COMPLETE;
     if (!g.complete)
-        log("GLRenderer: render target %dx%d is incomplete (0x%x); drawing into it is skipped", target->width(),
-            target->height(), status);
+        log("GLRenderer: render target %dx%d is incomplete (0x%x); drawing into it is skipped",
+            target->width(), target->height(), status);
     return g.complete;
 }
 
@@ -361,13 +374,16 @@ void GLRenderer::flush() {
 
     const Material& m = batch_.material();
     const bool stencilWrite = !t.stencil.empty() && t.stencil.back().writing;
-    const Program* p = stencilWrite ? &stencilProgram_ : (m.shader == ShaderKind::Color ? &colorProgram_ : &texProgram_);
+    const Program* p = stencilWrite
+                           ? &stencilProgram_
+                           : (m.shader == ShaderKind::Color ? &colorProgram_ : &texProgram_);
     gl.UseProgram(p->id);
     gl.ActiveTexture(GL_TEXTURE0);
     if (m.texture && m.shader == ShaderKind::TextureColor) {
         prepareTexture(m.texture);
         if (p->repeat >= 0)
-            gl.Uniform2f(p->repeat, m.texture->needsShaderRepeatS() ? 1.f : 0.f, m.texture->needsShaderRepeatT() ? 1.f : 0.f);
+            gl.Uniform2f(p->repeat, m.texture->needsShaderRepeatS() ? 1.f : 0.f,
+                         m.texture->needsShaderRepeatT() ? 1.f : 0.f);
         if (p->useTexture >= 0) gl.Uniform1f(p->useTexture, 1.f);
     } else if (stencilWrite) {
         gl.BindTexture(GL_TEXTURE_2D, whiteTexture_);
@@ -380,9 +396,11 @@ void GLRenderer::flush() {
     const auto& v = batch_.vertices();
     const auto& idx = batch_.indices();
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(), GL_STREAM_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
+                  GL_STREAM_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
+    gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
+                  static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
                   GL_STREAM_DRAW);
     gl.EnableVertexAttribArray(kPos);
     gl.EnableVertexAttribArray(kColor);
@@ -443,7 +461,8 @@ void GLRenderer::clear(const Color4F& color) {
 void GLRenderer::beginStencilWrite(float alphaThreshold, bool inverted) {
     flush();
     TargetState& t = current();
-    assert(static_cast<int>(t.stencil.size()) < kMaxStencilLevels && "more than eight nested clipping levels");
+    assert(static_cast<int>(t.stencil.size()) < kMaxStencilLevels &&
+           "more than eight nested clipping levels");
     if (static_cast<int>(t.stencil.size()) >= kMaxStencilLevels) return;
     t.stencil.push_back({alphaThreshold, true, inverted});
     const GLuint bit = 1u << (t.stencil.size() - 1);
@@ -458,7 +477,8 @@ void GLRenderer::beginStencilWrite(float alphaThreshold, bool inverted) {
 
 void GLRenderer::beginStencilTest() {
     TargetState& t = current();
-    assert(!t.stencil.empty() && t.stencil.back().writing && "beginStencilTest without beginStencilWrite");
+    assert(!t.stencil.empty() && t.stencil.back().writing &&
+           "beginStencilTest without beginStencilWrite");
     if (t.stencil.empty()) return;
     flush();
     t.stencil.back().writing = false;

@@ -25,11 +25,14 @@ public:
     Size screenSize() const override { return design_; }
     Size currentTargetSize() const override;
 
-    void drawQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf) override;
+    void drawQuads(const Material& material, const Quad* quads, int count,
+                   const AffineTransform& xf) override;
     void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                       const std::uint16_t* indices, int indexCount, const AffineTransform& xf) override;
+                       const std::uint16_t* indices, int indexCount,
+                       const AffineTransform& xf) override;
 
-    void pushRenderTarget(RenderTarget* target, std::optional<Color4F> clear = std::nullopt) override;
+    void pushRenderTarget(RenderTarget* target,
+                          std::optional<Color4F> clear = std::nullopt) override;
     void popRenderTarget() override;
     void clear(const Color4F& color) override;
 

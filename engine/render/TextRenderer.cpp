@@ -2,12 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_ttf.h>
+#include <json/json.h>
 
 #include <algorithm>
 #include <cmath>
-
-#include <json/json.h>
-
 #include <sstream>
 
 #include "base/Log.h"
@@ -68,11 +66,13 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-bool isSpace(char32_t c) { return c == ' ' || c == '\t' || c == 0x3000; }
+bool isSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
 // Scripts written without spaces may break between any two characters.
 bool isCjk(char32_t c) {
-    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
-           (c >= 0xFF00 && c <= 0xFFEF);
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+           (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF);
 }
 
 std::string lowercase(std::string s) {
@@ -94,7 +94,7 @@ struct TextRenderer::Layout {
     std::vector<Line> lines;
     int lineHeight = 0;
     int ascent = 0;
-    int width = 0;   // the box
+    int width = 0;  // the box
     int height = 0;
 };
 
@@ -131,7 +131,8 @@ void TextRenderer::setFallbackFonts(std::vector<std::pair<std::string, int>> fon
 bool TextRenderer::loadFontMap(const std::string& file) {
     FileUtils& files = FileUtils::getInstance();
     std::string fullPath = files.fullPathForFilename(file);
-    std::optional<std::string> text = fullPath.empty() ? std::nullopt : FileUtils::readFile(fullPath);
+    std::optional<std::string> text =
+        fullPath.empty() ? std::nullopt : FileUtils::readFile(fullPath);
     if (!text) {
         log("TextRenderer: font map \"%s\" not found", file.c_str());
         return false;
@@ -140,7 +141,8 @@ bool TextRenderer::loadFontMap(const std::string& file) {
     Json::CharReaderBuilder builder;
     std::string errors;
     std::istringstream in(*text);
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject() || !root["fonts"].isObject()) {
+    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject() ||
+        !root["fonts"].isObject()) {
         log("TextRenderer: font map \"%s\" is not a font map", file.c_str());
         return false;
     }
@@ -172,7 +174,8 @@ TextRenderer::Face TextRenderer::resolve(const std::string& name) {
     if (!fontMapTried_) {
         // The map ships with the resources; without them the Debian fonts stand in.
         fontMapTried_ = true;
-        if (FileUtils::getInstance().isFileExist("fonts/fonts.json")) loadFontMap("fonts/fonts.json");
+        if (FileUtils::getInstance().isFileExist("fonts/fonts.json"))
+            loadFontMap("fonts/fonts.json");
     }
     auto it = fontMap_.find(name);
     if (it != fontMap_.end()) return it->second;
@@ -212,7 +215,8 @@ bool TextRenderer::layout(const std::string& utf8, const TextDefinition& def, La
     for (const Face& f : fallbacks_)
         if (TTF_Font* fb = open(f, size)) chain.push_back(fb);
     if (chain.empty()) {
-        if (failed_.insert("no font").second) log("TextRenderer: no font can be opened for \"%s\"", def.fontName.c_str());
+        if (failed_.insert("no font").second)
+            log("TextRenderer: no font can be opened for \"%s\"", def.fontName.c_str());
         return false;
     }
     auto fontFor = [&chain](char32_t cp) {
@@ -223,7 +227,8 @@ bool TextRenderer::layout(const std::string& utf8, const TextDefinition& def, La
 
     std::vector<char32_t> cps = decodeUtf8(utf8);
     std::vector<TTF_Font*> fonts(cps.size());
-    for (std::size_t i = 0; i < cps.size(); ++i) fonts[i] = isSpace(cps[i]) ? chain.front() : fontFor(cps[i]);
+    for (std::size_t i = 0; i < cps.size(); ++i)
+        fonts[i] = isSpace(cps[i]) ? chain.front() : fontFor(cps[i]);
 
     auto makeLine = [&](std::size_t from, std::size_t to) {
         while (to > from && isSpace(cps[to - 1])) --to;  // trailing spaces take no room
@@ -272,7 +277,8 @@ bool TextRenderer::layout(const std::string& utf8, const TextDefinition& def, La
             }
             if (!wrapped) break;
         }
-        if (maxWidth <= 0 || lineStart < p || p == start) out.lines.push_back(makeLine(lineStart, p));
+        if (maxWidth <= 0 || lineStart < p || p == start)
+            out.lines.push_back(makeLine(lineStart, p));
         start = p + 1;
     }
 
@@ -287,8 +293,9 @@ bool TextRenderer::layout(const std::string& utf8, const TextDefinition& def, La
     int textWidth = 0;
     for (const auto& line : out.lines) textWidth = std::max(textWidth, line.width);
     double w = def.dimensions.width > 0 ? std::ceil(def.dimensions.width) : textWidth;
-    double h = def.dimensions.height > 0 ? std::ceil(def.dimensions.height)
-                                         : static_cast<double>(out.lineHeight) * static_cast<double>(out.lines.size());
+    double h = def.dimensions.height > 0
+                   ? std::ceil(def.dimensions.height)
+                   : static_cast<double>(out.lineHeight) * static_cast<double>(out.lines.size());
     // Beyond this a label could not become a texture anyway: it is cut.
     constexpr double kMaxSide = 4096;
     if (w > kMaxSide || h > kMaxSide)
@@ -334,7 +341,8 @@ Image TextRenderer::renderText(const std::string& utf8, const TextDefinition& de
             const int y0 = lineTop + l.ascent - TTF_FontAscent(run.font);
             const int x0 = left + run.x;
             for (int y = 0; y < s->h; ++y) {
-                const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(s->pixels) + y * s->pitch);
+                const auto* row = reinterpret_cast<const Uint32*>(
+                    static_cast<const Uint8*>(s->pixels) + y * s->pitch);
                 for (int x = 0; x < s->w; ++x) {
                     auto a = static_cast<std::uint8_t>(row[x] >> 24);
                     if (!a) continue;

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-ClippingNode* ClippingNode::create() { return create(nullptr); }
+ClippingNode* ClippingNode::create() {
+    return create(nullptr);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil) {
     auto* c = new ClippingNode();
@@ -17,7 +19,9 @@ ClippingNode* ClippingNode::create(Node* stencil) {
     return c;
 }
 
-bool ClippingNode::init() { return Node::init(); }
+bool ClippingNode::init() {
+    return Node::init();
+}
 
 void ClippingNode::setStencil(Node* stencil) {
     if (stencil == stencil_.get()) return;

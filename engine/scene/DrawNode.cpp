@@ -9,7 +9,9 @@ namespace eng {
 namespace {
 // Colours are stored premultiplied, to go with the premultiplied blend.
 Color4B premultiplied(const Color4F& c) {
-    auto b = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255)); };
+    auto b = [](float v) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255));
+    };
     float a = std::clamp(c.a, 0.f, 1.f);
     return {b(c.r * a), b(c.g * a), b(c.b * a), b(a)};
 }
@@ -37,7 +39,8 @@ void DrawNode::drawPolygon(const Vec2* points, int count, const Color4F& fill, f
     if (f.a > 0)
         for (int i = 1; i + 1 < count; ++i) addTriangle(points[0], points[i], points[i + 1], f);
     if (borderWidth > 0) {
-        for (int i = 0; i < count; ++i) drawSegment(points[i], points[(i + 1) % count], borderWidth * 0.5f, border);
+        for (int i = 0; i < count; ++i)
+            drawSegment(points[i], points[(i + 1) % count], borderWidth * 0.5f, border);
     }
 }
 
@@ -82,8 +85,9 @@ void DrawNode::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
         }
         v = faded.data();
     }
-    renderer->drawTriangles({nullptr, blend_, ShaderKind::Color}, v, static_cast<int>(vertices_.size()),
-                            indices_.data(), static_cast<int>(indices_.size()), nodeToWorld);
+    renderer->drawTriangles({nullptr, blend_, ShaderKind::Color}, v,
+                            static_cast<int>(vertices_.size()), indices_.data(),
+                            static_cast<int>(indices_.size()), nodeToWorld);
 }
 
 }  // namespace eng

@@ -15,7 +15,8 @@ public:
 
     // A convex polygon (points in order, either way round). A border of
     // width > 0 is drawn centred on the outline.
-    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth, const Color4F& border);
+    void drawPolygon(const Vec2* points, int count, const Color4F& fill, float borderWidth,
+                     const Color4F& border);
     void drawPolygon(const std::vector<Vec2>& points, const Color4F& fill, float borderWidth = 0,
                      const Color4F& border = {0, 0, 0, 0}) {
         drawPolygon(points.data(), static_cast<int>(points.size()), fill, borderWidth, border);

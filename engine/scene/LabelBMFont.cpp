@@ -56,12 +56,14 @@ std::vector<char32_t> codepoints(const std::string& s) {
         unsigned c = static_cast<unsigned char>(s[i]);
         int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
         if (extra < 0 || i + static_cast<std::size_t>(extra) >= s.size()) {
-            out.push_back(extra == 0 ? c : 0xFFFD);  // a broken sequence stands in as one unknown character
+            out.push_back(
+                extra == 0 ? c : 0xFFFD);  // a broken sequence stands in as one unknown character
             ++i;
             continue;
         }
         char32_t cp = extra == 0 ? c : (c & (0x3Fu >> extra));
-        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        for (int k = 1; k <= extra; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
         out.push_back(cp);
         i += static_cast<std::size_t>(extra) + 1;
     }
@@ -69,7 +71,8 @@ std::vector<char32_t> codepoints(const std::string& s) {
 }
 }  // namespace
 
-std::shared_ptr<const BMFontConfig> BMFontConfig::parse(const std::string& text, const std::string& fntFile) {
+std::shared_ptr<const BMFontConfig> BMFontConfig::parse(const std::string& text,
+                                                        const std::string& fntFile) {
     auto config = std::make_shared<BMFontConfig>();
     std::istringstream in(text);
     std::string line;
@@ -95,8 +98,8 @@ std::shared_ptr<const BMFontConfig> BMFontConfig::parse(const std::string& text,
             g.xAdvance = num(f, "xadvance");
             config->glyphs[static_cast<char32_t>(num(f, "id"))] = g;
         } else if (tag == "kerning") {
-            config->kerning[{static_cast<char32_t>(num(f, "first")), static_cast<char32_t>(num(f, "second"))}] =
-                num(f, "amount");
+            config->kerning[{static_cast<char32_t>(num(f, "first")),
+                             static_cast<char32_t>(num(f, "second"))}] = num(f, "amount");
         }
     }
     if (!common || config->pageFile.empty() || config->glyphs.empty()) {
@@ -123,7 +126,9 @@ std::shared_ptr<const BMFontConfig> BMFontConfig::load(const std::string& fntFil
     return config;
 }
 
-void BMFontConfig::purgeCache() { fontCache().clear(); }
+void BMFontConfig::purgeCache() {
+    fontCache().clear();
+}
 
 LabelBMFont* LabelBMFont::create(const std::string& text, const std::string& fntFile) {
     auto* l = new LabelBMFont();
@@ -141,7 +146,8 @@ bool LabelBMFont::initWithString(const std::string& text, const std::string& fnt
     if (!config_) return false;
     texture_ = TextureCache::getInstance().addImage(config_->pageFile);  // logs a missing picture
     if (!texture_) return false;
-    blend_ = texture_->hasPremultipliedAlpha() ? BlendFunc::alphaPremultiplied() : BlendFunc::alphaNonPremultiplied();
+    blend_ = texture_->hasPremultipliedAlpha() ? BlendFunc::alphaPremultiplied()
+                                               : BlendFunc::alphaNonPremultiplied();
     setAnchorPoint({0.5f, 0.5f});
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -159,7 +165,8 @@ void LabelBMFont::setString(const std::string& text) {
 void LabelBMFont::layout() {
     quads_.clear();
     if (!config_ || !texture_) return;
-    const float tw = static_cast<float>(texture_->pixelsWide()), th = static_cast<float>(texture_->pixelsHigh());
+    const float tw = static_cast<float>(texture_->pixelsWide()),
+                th = static_cast<float>(texture_->pixelsHigh());
     const float lh = config_->lineHeight;
     std::vector<char32_t> cps = codepoints(text_);
     int lines = 1;
@@ -190,7 +197,9 @@ void LabelBMFont::layout() {
             float u0 = g.rect.getMinX() / tw, u1 = g.rect.getMaxX() / tw;
             float v0 = g.rect.getMinY() / th, v1 = g.rect.getMaxY() / th;
             Color4B w{255, 255, 255, 255};
-            quads_.push_back({{{x0, y0}, w, {u0, v1}}, {{x1, y0}, w, {u1, v1}}, {{x0, y1}, w, {u0, v0}},
+            quads_.push_back({{{x0, y0}, w, {u0, v1}},
+                              {{x1, y0}, w, {u1, v1}},
+                              {{x0, y1}, w, {u0, v0}},
                               {{x1, y1}, w, {u1, v0}}});
         }
         penX += g.xAdvance;
@@ -211,7 +220,8 @@ void LabelBMFont::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     }
     std::vector<Quad> tinted = quads_;
     for (Quad& q : tinted) q.bl.color = q.br.color = q.tl.color = q.tr.color = c;
-    renderer->drawQuads({texture_.get(), blend_}, tinted.data(), static_cast<int>(tinted.size()), nodeToWorld);
+    renderer->drawQuads({texture_.get(), blend_}, tinted.data(), static_cast<int>(tinted.size()),
+                        nodeToWorld);
 }
 
 }  // namespace eng

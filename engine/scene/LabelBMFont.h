@@ -30,7 +30,8 @@ struct BMFontConfig {
     // Null (one log line naming the file) when it is missing or not a font;
     // parsed once per file.
     static std::shared_ptr<const BMFontConfig> load(const std::string& fntFile);
-    static std::shared_ptr<const BMFontConfig> parse(const std::string& text, const std::string& fntFile);
+    static std::shared_ptr<const BMFontConfig> parse(const std::string& text,
+                                                     const std::string& fntFile);
     static void purgeCache();
 };
 

@@ -27,7 +27,9 @@ LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName,
     return l;
 }
 
-bool LabelTTF::init() { return initWithString("", "DejaVuSans.ttf", 24); }
+bool LabelTTF::init() {
+    return initWithString("", "DejaVuSans.ttf", 24);
+}
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
                               const Size& dimensions, TextHAlign hAlign, TextVAlign vAlign) {

@@ -43,7 +43,8 @@ void Layer::onExit() {
 
 void Layer::registerWithTouchDispatcher() {
     auto& dispatcher = TouchDispatcher::getInstance();
-    if (!dispatcher.isRegistered(this)) dispatcher.addTargetedDelegate(this, touchPriority_, swallowsTouches_);
+    if (!dispatcher.isRegistered(this))
+        dispatcher.addTargetedDelegate(this, touchPriority_, swallowsTouches_);
 }
 
 void Layer::setTouchPriority(int priority) {

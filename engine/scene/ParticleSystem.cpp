@@ -17,9 +17,13 @@ namespace {
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.f;
 
 // A uniform draw in [-1, 1] from the platform generator.
-float minus1To1() { return static_cast<float>(random48()) / 2147483647.f * 2.f - 1.f; }
+float minus1To1() {
+    return static_cast<float>(random48()) / 2147483647.f * 2.f - 1.f;
+}
 
-float clamp01(float v) { return std::clamp(v, 0.f, 1.f); }
+float clamp01(float v) {
+    return std::clamp(v, 0.f, 1.f);
+}
 
 Color4F drawColor(const Color4F& base, const Color4F& var) {
     return {clamp01(base.r + var.r * minus1To1()), clamp01(base.g + var.g * minus1To1()),
@@ -54,7 +58,9 @@ ParticleSystem* ParticleSystem::create(const std::string& plistFile) {
     return p;
 }
 
-ParticleSystem* ParticleSystem::createWithTotalParticles(int count) { return make<ParticleSystem>(count); }
+ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
+    return make<ParticleSystem>(count);
+}
 
 bool ParticleSystem::initWithTotalParticles(int count) {
     if (!Node::init()) return false;
@@ -69,14 +75,16 @@ bool ParticleSystem::initWithTotalParticles(int count) {
 }
 
 bool ParticleSystem::initWithFile(const std::string& plistFile) {
-    std::optional<PlistValue> root = PropertyList::parseFile(plistFile);  // logs a missing or broken file
+    std::optional<PlistValue> root =
+        PropertyList::parseFile(plistFile);  // logs a missing or broken file
     if (!root) return false;
     if (!root->isDict()) {
         log("ParticleSystem: \"%s\" holds no emitter", plistFile.c_str());
         return false;
     }
     std::size_t slash = plistFile.rfind('/');
-    return initWithDictionary(*root, slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
+    return initWithDictionary(*root,
+                              slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
 }
 
 bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dir) {
@@ -86,21 +94,25 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     };
     const int total = static_cast<int>(num("maxParticles"));
     if (total <= 0) {
-        log("ParticleSystem: emitter \"%s\" has no particles", d.get("configName") ? d.get("configName")->asString().c_str() : "");
+        log("ParticleSystem: emitter \"%s\" has no particles",
+            d.get("configName") ? d.get("configName")->asString().c_str() : "");
         return false;
     }
     if (!initWithTotalParticles(total)) return false;
     angle_ = num("angle");
     angleVar_ = num("angleVariance");
     duration_ = num("duration", -1);
-    blend_ = {static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncSource", 1))),
-              static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncDestination", 0x0303)))};
-    startColor_ = {num("startColorRed"), num("startColorGreen"), num("startColorBlue"), num("startColorAlpha")};
-    startColorVar_ = {num("startColorVarianceRed"), num("startColorVarianceGreen"), num("startColorVarianceBlue"),
-                      num("startColorVarianceAlpha")};
-    endColor_ = {num("finishColorRed"), num("finishColorGreen"), num("finishColorBlue"), num("finishColorAlpha")};
-    endColorVar_ = {num("finishColorVarianceRed"), num("finishColorVarianceGreen"), num("finishColorVarianceBlue"),
-                    num("finishColorVarianceAlpha")};
+    blend_ = {
+        static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncSource", 1))),
+        static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncDestination", 0x0303)))};
+    startColor_ = {num("startColorRed"), num("startColorGreen"), num("startColorBlue"),
+                   num("startColorAlpha")};
+    startColorVar_ = {num("startColorVarianceRed"), num("startColorVarianceGreen"),
+                      num("startColorVarianceBlue"), num("startColorVarianceAlpha")};
+    endColor_ = {num("finishColorRed"), num("finishColorGreen"), num("finishColorBlue"),
+                 num("finishColorAlpha")};
+    endColorVar_ = {num("finishColorVarianceRed"), num("finishColorVarianceGreen"),
+                    num("finishColorVarianceBlue"), num("finishColorVarianceAlpha")};
     startSize_ = num("startParticleSize");
     startSizeVar_ = num("startParticleSizeVariance");
     endSize_ = num("finishParticleSize");
@@ -135,7 +147,8 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
         std::string name = tex->asString();
         FileUtils& files = FileUtils::getInstance();
         std::string found = files.isFileExist(dir + name) ? dir + name : name;
-        if (!name.empty()) texture_ = TextureCache::getInstance().addImage(found);  // logs a missing picture
+        if (!name.empty())
+            texture_ = TextureCache::getInstance().addImage(found);  // logs a missing picture
     }
     return true;
 }
@@ -152,15 +165,17 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::setTotalParticles(int count) {
     totalParticles_ = std::max(0, count);
-    if (static_cast<int>(particles_.size()) > totalParticles_) particles_.resize(static_cast<std::size_t>(totalParticles_));
+    if (static_cast<int>(particles_.size()) > totalParticles_)
+        particles_.resize(static_cast<std::size_t>(totalParticles_));
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
     if (additive) {
         blend_ = BlendFunc::additive();
     } else {
-        blend_ = (!texture_ || texture_->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied()
-                                                                  : BlendFunc::alphaNonPremultiplied();
+        blend_ = (!texture_ || texture_->hasPremultipliedAlpha())
+                     ? BlendFunc::alphaPremultiplied()
+                     : BlendFunc::alphaNonPremultiplied();
     }
 }
 
@@ -179,9 +194,12 @@ void ParticleSystem::resetSystem() {
 
 Vec2 ParticleSystem::currentOrigin() const {
     switch (positionType_) {
-        case ParticlePositionType::Free: return convertToWorldSpace({0, 0});
-        case ParticlePositionType::Relative: return position_;
-        case ParticlePositionType::Grouped: break;
+        case ParticlePositionType::Free:
+            return convertToWorldSpace({0, 0});
+        case ParticlePositionType::Relative:
+            return position_;
+        case ParticlePositionType::Grouped:
+            break;
     }
     return {};
 }
@@ -292,31 +310,41 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     // and taken back into the emitter's own space, which may be scaled or
     // turned.
     AffineTransform back;
-    if (positionType_ == ParticlePositionType::Free) back = getWorldToNodeTransform();
-    else if (positionType_ == ParticlePositionType::Relative) back = getParentToNodeTransform();
+    if (positionType_ == ParticlePositionType::Free)
+        back = getWorldToNodeTransform();
+    else if (positionType_ == ParticlePositionType::Relative)
+        back = getParentToNodeTransform();
     auto intoNode = [&back](Vec2 v) {
         return Vec2{back.a * v.x + back.c * v.y, back.b * v.x + back.d * v.y};
     };
     for (const Particle& p : particles_) {
-        Vec2 c = positionType_ == ParticlePositionType::Grouped ? p.pos
-                                                                : p.pos - intoNode(origin - p.startPos);
+        Vec2 c = positionType_ == ParticlePositionType::Grouped
+                     ? p.pos
+                     : p.pos - intoNode(origin - p.startPos);
         float a = clamp01(p.color.a) * opacity;
         float m = premultiply ? a : 1.f;
         Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
         float h = p.size * 0.5f;
         float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
         float cr = std::cos(r), sr = std::sin(r);
-        auto corner = [&](float x, float y) { return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr}; };
-        quads_.push_back({{corner(-h, -h), col, {0, 1}}, {corner(h, -h), col, {1, 1}}, {corner(-h, h), col, {0, 0}},
+        auto corner = [&](float x, float y) {
+            return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr};
+        };
+        quads_.push_back({{corner(-h, -h), col, {0, 1}},
+                          {corner(h, -h), col, {1, 1}},
+                          {corner(-h, h), col, {0, 0}},
                           {corner(h, h), col, {1, 0}}});
     }
-    renderer->drawQuads({texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color},
-                        quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+    renderer->drawQuads(
+        {texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color},
+        quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
 }
 
 // ---- presets ----
 
-ParticleRain* ParticleRain::createWithTotalParticles(int count) { return make<ParticleRain>(count); }
+ParticleRain* ParticleRain::createWithTotalParticles(int count) {
+    return make<ParticleRain>(count);
+}
 
 bool ParticleRain::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;
@@ -349,7 +377,9 @@ bool ParticleRain::initWithTotalParticles(int count) {
     return true;
 }
 
-ParticleFlower* ParticleFlower::createWithTotalParticles(int count) { return make<ParticleFlower>(count); }
+ParticleFlower* ParticleFlower::createWithTotalParticles(int count) {
+    return make<ParticleFlower>(count);
+}
 
 bool ParticleFlower::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;
@@ -382,7 +412,9 @@ bool ParticleFlower::initWithTotalParticles(int count) {
     return true;
 }
 
-ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) { return make<ParticleExplosion>(count); }
+ParticleExplosion* ParticleExplosion::createWithTotalParticles(int count) {
+    return make<ParticleExplosion>(count);
+}
 
 bool ParticleExplosion::initWithTotalParticles(int count) {
     if (!ParticleSystem::initWithTotalParticles(count)) return false;

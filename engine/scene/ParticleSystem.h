@@ -174,9 +174,11 @@ protected:
     float tangentialAccel_ = 0, tangentialAccelVar_ = 0;
     float startRadius_ = 0, startRadiusVar_ = 0, endRadius_ = 0, endRadiusVar_ = 0;
     float rotatePerSecond_ = 0, rotatePerSecondVar_ = 0;
-    float startSize_ = 1, startSizeVar_ = 0, endSize_ = kParticleStartSizeEqualToEndSize, endSizeVar_ = 0;
+    float startSize_ = 1, startSizeVar_ = 0, endSize_ = kParticleStartSizeEqualToEndSize,
+          endSizeVar_ = 0;
     float startSpin_ = 0, startSpinVar_ = 0, endSpin_ = 0, endSpinVar_ = 0;
-    Color4F startColor_{1, 1, 1, 1}, startColorVar_{0, 0, 0, 0}, endColor_{1, 1, 1, 0}, endColorVar_{0, 0, 0, 0};
+    Color4F startColor_{1, 1, 1, 1}, startColorVar_{0, 0, 0, 0}, endColor_{1, 1, 1, 0},
+        endColorVar_{0, 0, 0, 0};
     RefPtr<Texture2D> texture_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
 };

@@ -45,7 +45,8 @@ std::vector<Vec2> ProgressTimer::revealedShape() const {
     const Vec2 m = midpoint_;
     if (type_ == ProgressTimerType::Bar) {
         auto extent = [alpha](float rate) { return (1 - rate) + rate * alpha; };
-        float ex = std::clamp(extent(barChangeRate_.x), 0.f, 1.f), ey = std::clamp(extent(barChangeRate_.y), 0.f, 1.f);
+        float ex = std::clamp(extent(barChangeRate_.x), 0.f, 1.f),
+              ey = std::clamp(extent(barChangeRate_.y), 0.f, 1.f);
         float x0 = m.x * (1 - ex), y0 = m.y * (1 - ey);
         return {{x0, y0}, {x0 + ex, y0}, {x0, y0 + ey}, {x0 + ex, y0 + ey}};
     }
@@ -64,7 +65,8 @@ std::vector<Vec2> ProgressTimer::revealedShape() const {
     std::vector<Corner> corners;
     for (Vec2 c : {Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}, Vec2{0, 1}})
         if (c != m) corners.push_back({angleOf(c), c});
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+    std::sort(corners.begin(), corners.end(),
+              [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
     std::vector<Vec2> fan{m, {m.x, 1}};
     for (const Corner& c : corners)
@@ -89,7 +91,8 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     // point inside it is interpolated from its corners.
     Quad q = sprite_->currentQuad();
     Color3B sc = sprite_->getColor();
-    const std::uint8_t a = static_cast<std::uint8_t>(displayedOpacity_ * sprite_->getOpacity() / 255);
+    const std::uint8_t a =
+        static_cast<std::uint8_t>(displayedOpacity_ * sprite_->getOpacity() / 255);
     Color4B c{static_cast<std::uint8_t>(sc.r * displayedColor_.r / 255),
               static_cast<std::uint8_t>(sc.g * displayedColor_.g / 255),
               static_cast<std::uint8_t>(sc.b * displayedColor_.b / 255), a};
@@ -110,7 +113,8 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     if (type_ == ProgressTimerType::Bar) {
         indices = {0, 1, 2, 2, 1, 3};
     } else {
-        for (std::uint16_t i = 1; i + 1 < vertices.size(); ++i) indices.insert(indices.end(), {0, i, std::uint16_t(i + 1)});
+        for (std::uint16_t i = 1; i + 1 < vertices.size(); ++i)
+            indices.insert(indices.end(), {0, i, std::uint16_t(i + 1)});
     }
     Material m{tex, sprite_->getBlendFunc(), tex ? ShaderKind::TextureColor : ShaderKind::Color};
     renderer->drawTriangles(m, vertices.data(), static_cast<int>(vertices.size()), indices.data(),

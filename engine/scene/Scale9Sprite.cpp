@@ -28,14 +28,17 @@ Scale9Sprite* Scale9Sprite::create() {
     return s;
 }
 
-Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name, const Rect& capInsets) {
-    return createWithSpriteFrame(SpriteFrameCache::getInstance().spriteFrameByName(name), capInsets);
+Scale9Sprite* Scale9Sprite::createWithSpriteFrameName(const std::string& name,
+                                                      const Rect& capInsets) {
+    return createWithSpriteFrame(SpriteFrameCache::getInstance().spriteFrameByName(name),
+                                 capInsets);
 }
 
 Scale9Sprite* Scale9Sprite::create(const std::string& file, const Rect& capInsets) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);
     if (!texture) return nullptr;
-    return createWithSpriteFrame(SpriteFrame::create(texture, {{0, 0}, texture->getContentSize()}), capInsets);
+    return createWithSpriteFrame(SpriteFrame::create(texture, {{0, 0}, texture->getContentSize()}),
+                                 capInsets);
 }
 
 bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets) {
@@ -45,7 +48,8 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
     // picture that is really there.
     original_ = frame->getRect().size;
     Texture2D* t = frame->getTexture();
-    blend_ = (!t || t->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied() : BlendFunc::alphaNonPremultiplied();
+    blend_ = (!t || t->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied()
+                                                : BlendFunc::alphaNonPremultiplied();
     setAnchorPoint({0.5f, 0.5f});
     setCascadeColorEnabled(true);
     setCascadeOpacityEnabled(true);
@@ -54,7 +58,9 @@ bool Scale9Sprite::initWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets
     return true;
 }
 
-void Scale9Sprite::setPreferredSize(const Size& size) { setContentSize(size); }
+void Scale9Sprite::setPreferredSize(const Size& size) {
+    setContentSize(size);
+}
 
 void Scale9Sprite::setContentSize(const Size& size) {
     preferred_ = size;
@@ -63,7 +69,8 @@ void Scale9Sprite::setContentSize(const Size& size) {
 
 void Scale9Sprite::setCapInsets(const Rect& insets) {
     if (insets.size.width <= 0 && insets.size.height <= 0 && insets.origin == Vec2{}) {
-        insets_ = {original_.width / 3, original_.height / 3, original_.width / 3, original_.height / 3};
+        insets_ = {original_.width / 3, original_.height / 3, original_.width / 3,
+                   original_.height / 3};
         return;
     }
     setInsets(insets.origin.x, insets.origin.y, original_.width - insets.getMaxX(),
@@ -79,10 +86,18 @@ void Scale9Sprite::setInsets(float left, float top, float right, float bottom) {
     insets_ = {left, top, original_.width - left - right, original_.height - top - bottom};
 }
 
-void Scale9Sprite::setInsetLeft(float v) { setInsets(v, getInsetTop(), getInsetRight(), getInsetBottom()); }
-void Scale9Sprite::setInsetTop(float v) { setInsets(getInsetLeft(), v, getInsetRight(), getInsetBottom()); }
-void Scale9Sprite::setInsetRight(float v) { setInsets(getInsetLeft(), getInsetTop(), v, getInsetBottom()); }
-void Scale9Sprite::setInsetBottom(float v) { setInsets(getInsetLeft(), getInsetTop(), getInsetRight(), v); }
+void Scale9Sprite::setInsetLeft(float v) {
+    setInsets(v, getInsetTop(), getInsetRight(), getInsetBottom());
+}
+void Scale9Sprite::setInsetTop(float v) {
+    setInsets(getInsetLeft(), v, getInsetRight(), getInsetBottom());
+}
+void Scale9Sprite::setInsetRight(float v) {
+    setInsets(getInsetLeft(), getInsetTop(), v, getInsetBottom());
+}
+void Scale9Sprite::setInsetBottom(float v) {
+    setInsets(getInsetLeft(), getInsetTop(), getInsetRight(), v);
+}
 
 Vec2 Scale9Sprite::uvOf(float px, float py) const {
     Texture2D* t = frame_->getTexture();
@@ -105,9 +120,9 @@ std::vector<Quad> Scale9Sprite::pieces() const {
     float sx = (L + R > w && L + R > 0) ? w / (L + R) : 1.f;
     float sy = (T + B > h && T + B > 0) ? h / (T + B) : 1.f;
     const float xs[4] = {0, L * sx, w - R * sx, w};
-    const float ys[4] = {0, B * sy, h - T * sy, h};       // node rows, bottom up
+    const float ys[4] = {0, B * sy, h - T * sy, h};  // node rows, bottom up
     const float pxs[4] = {0, L, W - R, W};
-    const float pys[4] = {H, H - B, T, 0};                 // the same rows in the picture, from its top
+    const float pys[4] = {H, H - B, T, 0};  // the same rows in the picture, from its top
 
     const std::uint8_t a = displayedOpacity_;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, a};

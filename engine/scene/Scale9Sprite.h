@@ -16,7 +16,8 @@ public:
     // Cap insets in picture pixels: origin = left and top insets, size = the
     // stretching middle. An empty rectangle takes the middle third.
     // All autoreleased; null (the cache has logged why) when the picture is missing.
-    static Scale9Sprite* createWithSpriteFrameName(const std::string& name, const Rect& capInsets = {});
+    static Scale9Sprite* createWithSpriteFrameName(const std::string& name,
+                                                   const Rect& capInsets = {});
     static Scale9Sprite* createWithSpriteFrame(SpriteFrame* frame, const Rect& capInsets = {});
     static Scale9Sprite* create(const std::string& file, const Rect& capInsets = {});
     // No picture: a sized placeholder that draws nothing.

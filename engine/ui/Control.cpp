@@ -30,18 +30,21 @@ bool Control::init() {
     return true;
 }
 
-void Control::addTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action, unsigned events) {
+void Control::addTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action,
+                                                  unsigned events) {
     if (!action) return;
     for (unsigned bit = 1; bit <= ControlEvent::All; bit <<= 1) {
         if (!(events & bit)) continue;
         auto& list = handlers_[bit];
-        bool known = std::any_of(list.begin(), list.end(),
-                                 [&](const Handler& h) { return h.key == target && h.action == action; });
+        bool known = std::any_of(list.begin(), list.end(), [&](const Handler& h) {
+            return h.key == target && h.action == action;
+        });
         if (!known) list.push_back({WeakPtr<Ref>(target), target, action});
     }
 }
 
-void Control::removeTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action, unsigned events) {
+void Control::removeTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action,
+                                                     unsigned events) {
     for (unsigned bit = 1; bit <= ControlEvent::All; bit <<= 1) {
         if (!(events & bit)) continue;
         auto it = handlers_.find(bit);

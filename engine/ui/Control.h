@@ -46,9 +46,11 @@ public:
 
     // `events` is a mask of ControlEvent values. A target that has died is
     // skipped and never called. Adding the same pair twice adds it once.
-    void addTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action, unsigned events);
+    void addTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action,
+                                             unsigned events);
     // A null action removes every handler of the target; a null target every handler.
-    void removeTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action, unsigned events);
+    void removeTargetWithActionForControlEvents(Ref* target, SEL_CCControlHandler action,
+                                                unsigned events);
     void sendActionsForControlEvents(unsigned events);
 
     virtual void setEnabled(bool enabled);

@@ -21,10 +21,13 @@ ControlButton* make(F&& init) {
 }  // namespace
 
 ControlButton* ControlButton::create(Node* titleLabel, Scale9Sprite* background) {
-    return make([&](ControlButton* b) { return b->initWithLabelAndBackgroundSprite(titleLabel, background); });
+    return make([&](ControlButton* b) {
+        return b->initWithLabelAndBackgroundSprite(titleLabel, background);
+    });
 }
 
-ControlButton* ControlButton::create(const std::string& title, const std::string& fontName, float fontSize) {
+ControlButton* ControlButton::create(const std::string& title, const std::string& fontName,
+                                     float fontSize) {
     LabelTTF* label = LabelTTF::create(title, fontName, fontSize);
     return create(label, Scale9Sprite::create());
 }
@@ -37,7 +40,10 @@ ControlButton* ControlButton::create() {
     return make([](ControlButton* b) { return b->init(); });
 }
 
-bool ControlButton::init() { return initWithLabelAndBackgroundSprite(LabelTTF::create("", "DejaVuSans.ttf", 12), Scale9Sprite::create()); }
+bool ControlButton::init() {
+    return initWithLabelAndBackgroundSprite(LabelTTF::create("", "DejaVuSans.ttf", 12),
+                                            Scale9Sprite::create());
+}
 
 bool ControlButton::initWithBackgroundSprite(Scale9Sprite* background) {
     return initWithLabelAndBackgroundSprite(LabelTTF::create("", "DejaVuSans.ttf", 30), background);
@@ -68,8 +74,10 @@ const V* ControlButton::lookup(const std::map<unsigned, V>& m, unsigned state) {
 }
 
 void ControlButton::setLabelString(Node* label, const std::string& text) {
-    if (auto* ttf = dynamic_cast<LabelTTF*>(label)) ttf->setString(text);
-    else if (auto* bm = dynamic_cast<LabelBMFont*>(label)) bm->setString(text);
+    if (auto* ttf = dynamic_cast<LabelTTF*>(label))
+        ttf->setString(text);
+    else if (auto* bm = dynamic_cast<LabelBMFont*>(label))
+        bm->setString(text);
 }
 
 std::string ControlButton::labelString(Node* label) {
@@ -132,7 +140,9 @@ Scale9Sprite* ControlButton::getBackgroundSpriteForState(unsigned state) const {
     return s ? s->get() : nullptr;
 }
 
-std::string ControlButton::getCurrentTitle() const { return getTitleForState(getState()); }
+std::string ControlButton::getCurrentTitle() const {
+    return getTitleForState(getState());
+}
 
 void ControlButton::setMargins(int marginH, int marginV) {
     marginH_ = marginH;
@@ -162,7 +172,9 @@ void ControlButton::setEnabled(bool enabled) {
     Control::setEnabled(enabled);
 }
 
-void ControlButton::setSelected(bool selected) { Control::setSelected(selected); }
+void ControlButton::setSelected(bool selected) {
+    Control::setSelected(selected);
+}
 
 void ControlButton::setHighlighted(bool highlighted) {
     Control::setHighlighted(highlighted);
@@ -176,7 +188,8 @@ void ControlButton::needsLayout() {
 
     // The current state's title label, with its title and colour.
     Node* label = getTitleLabelForState(state);
-    if (titleLabel_ && titleLabel_.get() != label && titleLabel_->getParent() == this) removeChild(titleLabel_.get(), true);
+    if (titleLabel_ && titleLabel_.get() != label && titleLabel_->getParent() == this)
+        removeChild(titleLabel_.get(), true);
     titleLabel_ = label;
     if (label) {
         setLabelString(label, getTitleForState(state));
@@ -185,7 +198,8 @@ void ControlButton::needsLayout() {
     }
 
     Scale9Sprite* bg = getBackgroundSpriteForState(state);
-    if (background_ && background_.get() != bg && background_->getParent() == this) removeChild(background_.get(), true);
+    if (background_ && background_.get() != bg && background_->getParent() == this)
+        removeChild(background_.get(), true);
     background_ = bg;
     if (bg && !bg->getParent()) addChild(bg, 0);
 
@@ -198,7 +212,8 @@ void ControlButton::needsLayout() {
         if (preferredSize_.width > 0 && preferredSize_.height > 0) {
             bg->setPreferredSize(preferredSize_);
         } else if (adjustBackgroundImage_) {
-            bg->setPreferredSize({titleSize.width + 2.f * marginH_, titleSize.height + 2.f * marginV_});
+            bg->setPreferredSize(
+                {titleSize.width + 2.f * marginH_, titleSize.height + 2.f * marginV_});
         }
     }
     Size bgSize = bg ? bg->getContentSize() : Size{};
@@ -240,7 +255,8 @@ void ControlButton::onTouchMoved(Touch* touch) {
 void ControlButton::onTouchEnded(Touch* touch) {
     pushed_ = false;
     setHighlighted(false);
-    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TouchUpInside : ControlEvent::TouchUpOutside);
+    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TouchUpInside
+                                                     : ControlEvent::TouchUpOutside);
 }
 
 void ControlButton::onTouchCancelled(Touch* touch) {

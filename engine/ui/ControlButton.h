@@ -17,7 +17,8 @@ public:
 
     // Autoreleased; null for a missing title or background.
     static ControlButton* create(Node* titleLabel, Scale9Sprite* background);
-    static ControlButton* create(const std::string& title, const std::string& fontName, float fontSize);
+    static ControlButton* create(const std::string& title, const std::string& fontName,
+                                 float fontSize);
     static ControlButton* create(Scale9Sprite* background);
     static ControlButton* create();
 

@@ -57,8 +57,9 @@ bool DesktopLoop::open() {
         if (!renderer_) {
             view_.reset();
             if (!options_.headless) {
-                eng::log("Quorvel: no window can be opened here (no display?); "
-                         "run with --headless to play without one");
+                eng::log(
+                    "Quorvel: no window can be opened here (no display?); "
+                    "run with --headless to play without one");
                 return false;
             }
             eng::log("Quorvel: no off-screen drawing context; the screenshot is skipped");
@@ -84,24 +85,28 @@ void DesktopLoop::pumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    touches.beginTouch(kMouseFinger, view_->windowToDesign(float(e.button.x), float(e.button.y)));
+                    touches.beginTouch(kMouseFinger,
+                                       view_->windowToDesign(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown_)
-                    touches.moveTouch(kMouseFinger, view_->windowToDesign(float(e.motion.x), float(e.motion.y)));
+                    touches.moveTouch(kMouseFinger,
+                                      view_->windowToDesign(float(e.motion.x), float(e.motion.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    touches.endTouch(kMouseFinger, view_->windowToDesign(float(e.button.x), float(e.button.y)));
+                    touches.endTouch(kMouseFinger,
+                                     view_->windowToDesign(float(e.button.x), float(e.button.y)));
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 SDL_Keycode k = e.key.keysym.sym;
-                if (down && !e.key.repeat && (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK))
+                if (down && !e.key.repeat &&
+                    (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK))
                     eng::KeypadDispatcher::getInstance().dispatchBackKey();
                 else if (down && !e.key.repeat && k == SDLK_F1)
                     eng::KeypadDispatcher::getInstance().dispatchMenuKey();
@@ -172,14 +177,16 @@ int DesktopLoop::run() {
         bool last_frame = options_.frames >= 0 && frame >= options_.frames;
         if (last_frame && view_ && !options_.screenshot.empty()) {
             if (!view_->saveScreenshot(options_.screenshot)) return 1;
-            eng::log("Quorvel: screenshot of frame %ld saved to %s", frame, options_.screenshot.c_str());
+            eng::log("Quorvel: screenshot of frame %ld saved to %s", frame,
+                     options_.screenshot.c_str());
         }
         if (view_ && !view_->isOffscreen()) {
             view_->swapBuffers();
             // Without a vertical sync (some drivers, a virtual display) the swap does
             // not wait: hold the frame to 1/60 s so the game neither races nor burns
             // a core. A frame that ran late starts the count afresh.
-            next += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrame));
+            next +=
+                std::chrono::duration_cast<Clock::duration>(std::chrono::duration<float>(kFrame));
             auto now = Clock::now();
             if (next > now)
                 std::this_thread::sleep_until(next);

@@ -20,7 +20,8 @@ bool parseSize(const char* text, int& w, int& h) {
     if (!text) return false;
     int a = 0, b = 0;
     char x = 0, extra = 0;
-    if (std::sscanf(text, "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X')) return false;
+    if (std::sscanf(text, "%d%c%d%c", &a, &x, &b, &extra) != 3 || (x != 'x' && x != 'X'))
+        return false;
     if (a < 64 || b < 64 || a > 8192 || b > 8192) return false;
     w = a;
     h = b;
@@ -41,7 +42,8 @@ const char* desktopUsage() {
            "  --data-dir DIR       where progress is saved (default: $XDG_DATA_HOME/quorvel)\n"
            "  --resources DIR      where the game's assets are\n"
            "  --seed N             fixed random seed, for repeatable games\n"
-           "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 (levels/level_NAME.json)\n"
+           "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 "
+           "(levels/level_NAME.json)\n"
            "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
            "  --autoplay N         the sandbox plays N moves by itself, then quits\n"
            "  --scene NAME         an engine scene in place of the game:\n"
@@ -78,7 +80,8 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v) {
                 o.scale = std::strtof(v, nullptr);
-                if (!(o.scale > 0.05f && o.scale <= 4)) o.error = "--scale takes a factor such as 0.5";
+                if (!(o.scale > 0.05f && o.scale <= 4))
+                    o.error = "--scale takes a factor such as 0.5";
             }
         } else if (a == "--screenshot") {
             if (const char* v = needValue()) o.screenshot = v;
@@ -98,11 +101,13 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--mode") {
             long m = 0;
             const char* v = needValue();
-            if (v && (!parseLong(v, m) || m < 0 || m > 9)) o.error = "--mode takes a game mode, 0 to 9";
+            if (v && (!parseLong(v, m) || m < 0 || m > 9))
+                o.error = "--mode takes a game mode, 0 to 9";
             o.mode = static_cast<int>(m);
         } else if (a == "--autoplay") {
             const char* v = needValue();
-            if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0)) o.error = "--autoplay takes a count of moves";
+            if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0))
+                o.error = "--autoplay takes a count of moves";
         } else if (a == "--scene") {
             if (const char* v = needValue()) {
                 o.scene = v;

@@ -5,21 +5,21 @@
 
 struct DesktopOptions {
     bool help = false;
-    bool headless = false;      // no window, null renderer and silent audio
-    long frames = -1;           // stop after this many frames (-1: run until closed)
+    bool headless = false;           // no window, null renderer and silent audio
+    long frames = -1;                // stop after this many frames (-1: run until closed)
     int width = 720, height = 1280;  // design resolution = window size in pixels
-    float scale = 0;            // window scale; 0 = fit the screen
-    std::string screenshot;     // PNG of the last frame
-    std::string lang;           // two-letter language code overriding the locale
-    std::string dataDir;        // where progress is saved
-    std::string resources;      // where the assets are
-    std::optional<long> seed;   // fixed random seed, for repeatable runs
-    std::string level;          // the level sandbox: "1", "1_h", "mini", "tutorial_3"
-    int mode = 0;               // GameMode of the sandbox board
-    long autoplay = -1;         // moves the sandbox plays by itself (-1: none)
-    std::string scene;          // an engine scene instead of the game: "test" or "sheets"
-    std::string sheetFolder;    // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
-    std::string error;          // set when the arguments make no sense
+    float scale = 0;                 // window scale; 0 = fit the screen
+    std::string screenshot;          // PNG of the last frame
+    std::string lang;                // two-letter language code overriding the locale
+    std::string dataDir;             // where progress is saved
+    std::string resources;           // where the assets are
+    std::optional<long> seed;        // fixed random seed, for repeatable runs
+    std::string level;               // the level sandbox: "1", "1_h", "mini", "tutorial_3"
+    int mode = 0;                    // GameMode of the sandbox board
+    long autoplay = -1;              // moves the sandbox plays by itself (-1: none)
+    std::string scene;               // an engine scene instead of the game: "test" or "sheets"
+    std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    std::string error;               // set when the arguments make no sense
 };
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv);

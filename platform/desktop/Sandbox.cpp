@@ -8,11 +8,11 @@
 #include "QvPoolManager.h"
 #include "SandboxLayer.h"
 #include "base/Log.h"
-#include "zelSoundManager.h"
 #include "core/Director.h"
 #include "render/SpriteFrameCache.h"
 #include "scene/Scene.h"
 #include "services/FileUtils.h"
+#include "zelSoundManager.h"
 
 namespace {
 
@@ -31,18 +31,27 @@ void registerSounds() {
         zelSoundManager::zelTypeMethodPlay method;
     };
     static constexpr Row rows[] = {
-        {"sound/quorvel_gameplay.mp3", zelSoundManager::SOUND_TYPE_MUSIC, zelSoundManager::METHOD_PLAY_SINGLE},
-        {"sound/quorvel_click.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_finish_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_play_btn.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_change_level.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_finish.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_combo.mp3", zelSoundManager::SOUND_TYPE_EFFECT, zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_gameplay.mp3", zelSoundManager::SOUND_TYPE_MUSIC,
+         zelSoundManager::METHOD_PLAY_SINGLE},
+        {"sound/quorvel_click.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_finish_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_play_btn.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_change_level.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_finish.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
+        {"sound/quorvel_combo.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
+         zelSoundManager::METHOD_PLAY_MULTIPLE},
     };
     zelSoundManager* sounds = zelSoundManager::sharedSoundManager();
     for (int id = 0; id < 8; ++id) {
-        sounds->addSoundInfo(0, id, zelString(rows[id].file), id == 2 ? 5 : 1, rows[id].type, rows[id].method);
+        sounds->addSoundInfo(0, id, zelString(rows[id].file), id == 2 ? 5 : 1, rows[id].type,
+                             rows[id].method);
     }
 }
 
@@ -60,10 +69,11 @@ bool startSandbox(const DesktopOptions& options) {
         eng::log("sandbox: the pools could not be built");
         return false;
     }
-    sandboxParts() = std::make_unique<QvGamePoolParts>(pools, QvPlatformeManager::manager()->getElementSize());
+    sandboxParts() =
+        std::make_unique<QvGamePoolParts>(pools, QvPlatformeManager::manager()->getElementSize());
 
-    auto* layer = SandboxLayer::create(sandboxParts().get(), options.level, static_cast<GameMode>(options.mode),
-                                       options.autoplay);
+    auto* layer = SandboxLayer::create(sandboxParts().get(), options.level,
+                                       static_cast<GameMode>(options.mode), options.autoplay);
     if (!layer) return false;
     auto* scene = eng::Scene::create();
     scene->addChild(layer);

@@ -23,8 +23,8 @@ const QvBoardElement* playable(const QvGameLogic* logic, int c, int r) {
 
 // Depth-first: the longest simple path of one shape from `path`'s last cell,
 // stopping as soon as it is `longest` long.
-void extend(const QvGameLogic* logic, int shape, int longest, std::vector<std::pair<int, int>>& path,
-            std::vector<std::pair<int, int>>& best) {
+void extend(const QvGameLogic* logic, int shape, int longest,
+            std::vector<std::pair<int, int>>& path, std::vector<std::pair<int, int>>& best) {
     if (path.size() > best.size()) best = path;
     if (static_cast<int>(best.size()) >= longest) return;
     const auto [c, r] = path.back();
@@ -84,12 +84,16 @@ bool SandboxAutoplay::settled() const {
 
 void SandboxAutoplay::touch(int phase, std::pair<int, int> cell) {
     const float e = static_cast<float>(game_->getElementSize());
-    const eng::Vec2 centre{e / 2 + e * static_cast<float>(cell.first), e / 2 + e * static_cast<float>(cell.second)};
+    const eng::Vec2 centre{e / 2 + e * static_cast<float>(cell.first),
+                           e / 2 + e * static_cast<float>(cell.second)};
     const eng::Vec2 screen = game_->convertToWorldSpace(centre);
     auto& dispatcher = eng::TouchDispatcher::getInstance();
-    if (phase == 0) dispatcher.beginTouch(kFinger, screen);
-    else if (phase == 1) dispatcher.moveTouch(kFinger, screen);
-    else dispatcher.endTouch(kFinger, screen);
+    if (phase == 0)
+        dispatcher.beginTouch(kFinger, screen);
+    else if (phase == 1)
+        dispatcher.moveTouch(kFinger, screen);
+    else
+        dispatcher.endTouch(kFinger, screen);
 }
 
 bool SandboxAutoplay::step() {
@@ -107,7 +111,8 @@ bool SandboxAutoplay::step() {
         touch(2, chain_.back());
         sliding_ = false;
         ++played_;
-        eng::log("autoplay: move %ld of %ld, a chain of %d", played_, moves_, static_cast<int>(chain_.size()));
+        eng::log("autoplay: move %ld of %ld, a chain of %d", played_, moves_,
+                 static_cast<int>(chain_.size()));
         wait_ = kSettleFrames;
         settling_ = 0;
         return played_ >= moves_;

@@ -22,11 +22,14 @@ namespace {
 constexpr const char* kRefreshTimer = "sandbox_refresh";
 
 // Points for a chain of n plain elements: 0 + 2 + 4 + ... + 2(n - 1).
-long chainPoints(int n) { return static_cast<long>(n) * (n - 1); }
+long chainPoints(int n) {
+    return static_cast<long>(n) * (n - 1);
+}
 
 }  // namespace
 
-SandboxLayer* SandboxLayer::create(QvGameParts* parts, const std::string& level, GameMode mode, long autoplay) {
+SandboxLayer* SandboxLayer::create(QvGameParts* parts, const std::string& level, GameMode mode,
+                                   long autoplay) {
     auto* layer = new SandboxLayer(parts, level, mode, autoplay);
     if (layer->init()) {
         layer->autorelease();
@@ -43,7 +46,8 @@ SandboxLayer::~SandboxLayer() = default;
 
 std::string SandboxLayer::levelFile(const std::string& level) {
     if (level == "mini") return "levels/level_mini.json";
-    if (level.rfind("tutorial_", 0) == 0) return "levels/tutorial_level_" + level.substr(9) + ".json";
+    if (level.rfind("tutorial_", 0) == 0)
+        return "levels/tutorial_level_" + level.substr(9) + ".json";
     return "levels/level_" + level + ".json";
 }
 
@@ -65,8 +69,8 @@ QvGameSettings* SandboxLayer::loadLevel() const {
         }
     }
     const GameMode kind = mode_ == MODE_STAGES ? static_cast<GameMode>(s->game_type) : mode_;
-    s->level_map = QvLevelManager::sharedLevelManager()->generateRandomField(s->drop_matrix, kind, s->colums, s->rows,
-                                                                             s->elements_type_count, s->prefs);
+    s->level_map = QvLevelManager::sharedLevelManager()->generateRandomField(
+        s->drop_matrix, kind, s->colums, s->rows, s->elements_type_count, s->prefs);
     // A tutorial board is shown with its step; any other level counts from 1
     // (level 0 is the one the board is not resumed for).
     if (level_.rfind("tutorial_", 0) == 0) {
@@ -154,8 +158,8 @@ void SandboxLayer::onRemoveElements(const eng::Vector<ElementData>& records, boo
     std::string cells;
     for (const ElementData* r : records) {
         char one[64];
-        std::snprintf(one, sizeof one, " (%d,%d) shape %d colour %d boost %d", r->column, r->row, r->elementType,
-                      r->colorType, r->boostType);
+        std::snprintf(one, sizeof one, " (%d,%d) shape %d colour %d boost %d", r->column, r->row,
+                      r->elementType, r->colorType, r->boostType);
         cells += one;
     }
     eng::log("chain %d: %d records:%s", chains_, static_cast<int>(records.size()), cells.c_str());
@@ -184,7 +188,8 @@ void SandboxLayer::update(float) {
         startBoard();
     }
     if (!done) return;
-    eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(), chains_, score_);
+    eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(),
+             chains_, score_);
     autoplay_.reset();
     eng::Director::getInstance().end();
 }

@@ -25,7 +25,8 @@ public:
     // `level` as on the command line ("1", "1_h", "mini", "tutorial_2");
     // `autoplay` moves played by themselves (negative: none). `parts` must
     // outlive the layer.
-    static SandboxLayer* create(QvGameParts* parts, const std::string& level, GameMode mode, long autoplay);
+    static SandboxLayer* create(QvGameParts* parts, const std::string& level, GameMode mode,
+                                long autoplay);
     ~SandboxLayer() override;
 
     // The file a level name stands for.

@@ -40,7 +40,8 @@ std::string findResources(const DesktopOptions& o) {
     if (!o.resources.empty()) return o.resources;
     if (const char* env = std::getenv("QUORVEL_RESOURCES"); env && *env) return env;
     fs::path exe = executableDir();
-    for (const fs::path& candidate : {exe / "Resources", exe / ".." / "share" / "quorvel" / "Resources"}) {
+    for (const fs::path& candidate :
+         {exe / "Resources", exe / ".." / "share" / "quorvel" / "Resources"}) {
         std::error_code ec;
         if (fs::is_directory(candidate, ec)) return fs::weakly_canonical(candidate, ec).string();
     }
@@ -81,7 +82,8 @@ int main(int argc, char** argv) {
     } else if (app.getDelegate()) {
         if (!app.launch()) return 1;
     } else {
-        eng::log("Quorvel: the game's screens are not part of this build yet; showing an empty scene");
+        eng::log(
+            "Quorvel: the game's screens are not part of this build yet; showing an empty scene");
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
     int rc = loop.run();

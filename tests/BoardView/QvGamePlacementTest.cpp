@@ -44,12 +44,12 @@ TEST(QvGamePlacementTest, RowsOfAGeneratedBoard) {
     struct Case {
         int bottom, top, element, rows;
     } cases[] = {
-        {0, 700, 90, 7},     // 7.77 truncated
-        {200, 1100, 90, 10}, //
-        {0, 89, 90, 0},      // less than one cell
-        {500, 400, 90, 0},   // an upside-down band
-        {0, 700, 0, 0},      // no cell size: no division by zero
-        {0, 4000, 90, 15},   // never more rows than a board can hold
+        {0, 700, 90, 7},      // 7.77 truncated
+        {200, 1100, 90, 10},  //
+        {0, 89, 90, 0},       // less than one cell
+        {500, 400, 90, 0},    // an upside-down band
+        {0, 700, 0, 0},       // no cell size: no division by zero
+        {0, 4000, 90, 15},    // never more rows than a board can hold
     };
     for (const Case& c : cases) {
         EXPECT_EQ(QvGamePlacement::rowsForBand(c.bottom, c.top, c.element), c.rows)
@@ -69,13 +69,17 @@ TEST(QvGameMotionTest, WhatEachMovingTypeDoes) {
         int type;
         bool moves, rotates, pulse, tilt;
     } cases[] = {
-        {0, false, false, false, false},  {1, true, false, false, false},   {2, false, false, false, false},
-        {3, true, false, false, false},   {4, false, false, false, false},  {5, false, true, false, false},
-        {6, false, false, false, false},  {7, true, true, false, false},    {8, false, false, false, false},
-        {9, true, true, false, false},    {10, false, false, false, false}, {11, false, false, false, false},
-        {12, false, false, false, false}, {13, true, false, false, false},  {14, true, false, false, false},
-        {15, false, false, true, false},  {16, true, false, false, false},  {17, true, false, false, false},
-        {18, false, false, false, true},  {19, false, false, false, false}, {-3, false, false, false, false},
+        {0, false, false, false, false},  {1, true, false, false, false},
+        {2, false, false, false, false},  {3, true, false, false, false},
+        {4, false, false, false, false},  {5, false, true, false, false},
+        {6, false, false, false, false},  {7, true, true, false, false},
+        {8, false, false, false, false},  {9, true, true, false, false},
+        {10, false, false, false, false}, {11, false, false, false, false},
+        {12, false, false, false, false}, {13, true, false, false, false},
+        {14, true, false, false, false},  {15, false, false, true, false},
+        {16, true, false, false, false},  {17, true, false, false, false},
+        {18, false, false, false, true},  {19, false, false, false, false},
+        {-3, false, false, false, false},
     };
     for (const Case& c : cases) {
         eng::seedRandom48(c.type + 11);

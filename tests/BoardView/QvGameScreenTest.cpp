@@ -36,7 +36,9 @@ public:
         game->touchBegan(game->convertTouchToNodeSpace(t), t->getLocation());
         return true;
     }
-    void onTouchMoved(eng::Touch* t) override { game->touchMoved(game->convertTouchToNodeSpace(t), t->getLocation()); }
+    void onTouchMoved(eng::Touch* t) override {
+        game->touchMoved(game->convertTouchToNodeSpace(t), t->getLocation());
+    }
     void onTouchEnded(eng::Touch*) override {
         const QvGame::RecordList* removed = game->touchEnded({0, 0});
         if (removed && removed->size() >= 3) chains.push_back(static_cast<int>(removed->size()));
@@ -115,8 +117,10 @@ protected:
         auto& touch = eng::TouchDispatcher::getInstance();
         for (int i = 0; i < length; ++i) {
             const int r = i / 8, c = r % 2 ? 7 - i % 8 : i % 8;
-            if (i == 0) touch.beginTouch(1, screenOf(c, r));
-            else touch.moveTouch(1, screenOf(c, r));
+            if (i == 0)
+                touch.beginTouch(1, screenOf(c, r));
+            else
+                touch.moveTouch(1, screenOf(c, r));
             frames(perCell);
         }
         touch.endTouch(1, screenOf(0, 0));

@@ -38,7 +38,9 @@ public:
         ++redraws;
         lastLight = l;
     }
-    void showTutorialStep(int step, float height) override { tutorial = {step, static_cast<int>(height)}; }
+    void showTutorialStep(int step, float height) override {
+        tutorial = {step, static_cast<int>(height)};
+    }
 
     float coef = 1.0f;
     std::pair<int, int> corners{0, 0}, tutorial{-100, 0};
@@ -135,7 +137,8 @@ protected:
     }
 
     // A board drawn as text, top row first: '0'-'5' shapes, '.' empty.
-    QvGameSettings settingsFor(const std::vector<std::string>& map, int movingType = 2, int level = 1) {
+    QvGameSettings settingsFor(const std::vector<std::string>& map, int movingType = 2,
+                               int level = 1) {
         QvGameSettings s;
         s.rows = static_cast<int>(map.size());
         s.colums = static_cast<int>(map[0].size());
@@ -149,9 +152,11 @@ protected:
             new QvLine(zelVec2(0, 0), zelVec2(static_cast<float>(s.colums), 0), 0));
         s.level_map.resize(static_cast<std::size_t>(s.colums));
         for (int c = 0; c < s.colums; ++c) {
-            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows), nullptr);
+            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows),
+                                                            nullptr);
             for (int r = 0; r < s.rows; ++r) {
-                const char ch = map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
+                const char ch =
+                    map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
                 if (ch == '.') continue;
                 auto* record = new ElementData(BOOST_NONE);
                 record->column = c;
@@ -317,13 +322,16 @@ TEST_F(QvGameTest, OnlyFingerChainsOutsideTheMovesModesFeedTheComboBar) {
         }
         for (int i = 0; i < c.length; ++i) {
             const eng::Vec2 p = i < 4 ? cell(i, 0) : cell(7 - i, 1);  // a snake along two rows
-            if (i == 0) g->touchBegan(p, p);
-            else g->touchMoved(p, p);
+            if (i == 0)
+                g->touchBegan(p, p);
+            else
+                g->touchMoved(p, p);
         }
         const QvGame::RecordList* removed = g->touchEnded({0, 0});
         ASSERT_NE(removed, nullptr);
         if (c.length >= 3) EXPECT_EQ(static_cast<int>(removed->size()), c.length);
-        ASSERT_EQ(static_cast<int>(local.overlay->combos.size()), c.combos) << c.mode << "/" << c.length;
+        ASSERT_EQ(static_cast<int>(local.overlay->combos.size()), c.combos)
+            << c.mode << "/" << c.length;
         if (c.combos) EXPECT_EQ(local.overlay->combos[0].second, c.length);
         EXPECT_EQ(local.overlay->removed, c.removes) << c.mode << "/" << c.length;
         playLayer->removeChild(h);

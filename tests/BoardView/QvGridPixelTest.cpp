@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "TestSupport.h"
 #include "QvGrid.h"
 #include "QvGridPoolParts.h"
 #include "QvLight.h"
 #include "QvLightPoolSprites.h"
 #include "QvPoolManager.h"
+#include "TestSupport.h"
 #include "core/Director.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"

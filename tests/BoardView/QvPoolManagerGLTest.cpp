@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "TestSupport.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolManager.h"
+#include "TestSupport.h"
 #include "base/RefPtr.h"
 #include "core/Director.h"
 #include "render/GLRenderer.h"

@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
-#include "TestSupport.h"
 #include "QvAndroidResources.h"
 #include "QvPlatformeManager.h"
+#include "TestSupport.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
 #include "core/Director.h"

@@ -34,12 +34,14 @@ protected:
     void SetUp() override {
         NullScene::SetUp();
         TouchDispatcher::getInstance().removeAllDelegates();
-        bg = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(solid(kWhite, 10, 10), {0, 0, 10, 10}));
+        bg = Scale9Sprite::createWithSpriteFrame(
+            SpriteFrame::create(solid(kWhite, 10, 10), {0, 0, 10, 10}));
         button = ControlButton::create(LabelTTF::create("", "exo.ttf", 20), bg);
         button->setPreferredSize({100, 50});
         button->setPosition(200, 200);  // x 150…250, y 175…225
         recorder = RefPtr<Recorder>::adopt(new Recorder());
-        button->addTargetWithActionForControlEvents(recorder.get(), cccontrol_selector(&Recorder::onEvent), All);
+        button->addTargetWithActionForControlEvents(recorder.get(),
+                                                    cccontrol_selector(&Recorder::onEvent), All);
         scene->addChild(button);
     }
     void TearDown() override {
@@ -71,9 +73,16 @@ TEST_F(ControlButtonTest, TouchSequencesSendTheirEvents) {
     } cases[] = {
         {"tap", {{'d', 200, 200}, {'u', 200, 200}}, {TouchDown, TouchUpInside}},
         {"drag out and back",
-         {{'d', 200, 200}, {'m', 210, 200}, {'m', 300, 200}, {'m', 310, 200}, {'m', 240, 200}, {'u', 240, 200}},
+         {{'d', 200, 200},
+          {'m', 210, 200},
+          {'m', 300, 200},
+          {'m', 310, 200},
+          {'m', 240, 200},
+          {'u', 240, 200}},
          {TouchDown, DragInside, DragExit, DragOutside, DragEnter, TouchUpInside}},
-        {"released outside", {{'d', 200, 200}, {'m', 400, 400}, {'u', 400, 400}}, {TouchDown, DragExit, TouchUpOutside}},
+        {"released outside",
+         {{'d', 200, 200}, {'m', 400, 400}, {'u', 400, 400}},
+         {TouchDown, DragExit, TouchUpOutside}},
         {"cancelled", {{'d', 200, 200}, {'c', 0, 0}}, {TouchDown, TouchCancel}},
         {"down outside", {{'d', 100, 100}, {'m', 200, 200}, {'u', 200, 200}}, {}},
     };
@@ -133,12 +142,15 @@ TEST_F(ControlButtonTest, DisabledHiddenOrOffSceneButtonsRefuseAndSwallowedTouch
 
 TEST_F(ControlButtonTest, RemovedAndDeadTargetsAreNotCalledAndAHandlerMayRemoveTheButton) {
     auto* dying = new Recorder();
-    button->addTargetWithActionForControlEvents(dying, cccontrol_selector(&Recorder::onEvent), TouchUpInside);
-    button->addTargetWithActionForControlEvents(dying, cccontrol_selector(&Recorder::onEvent), TouchUpInside);
+    button->addTargetWithActionForControlEvents(dying, cccontrol_selector(&Recorder::onEvent),
+                                                TouchUpInside);
+    button->addTargetWithActionForControlEvents(dying, cccontrol_selector(&Recorder::onEvent),
+                                                TouchUpInside);
     button->sendActionsForControlEvents(TouchUpInside);
     EXPECT_EQ(dying->events.size(), 1u);  // added once
     dying->release();
-    button->removeTargetWithActionForControlEvents(recorder.get(), cccontrol_selector(&Recorder::onEvent), TouchDown);
+    button->removeTargetWithActionForControlEvents(
+        recorder.get(), cccontrol_selector(&Recorder::onEvent), TouchDown);
     recorder->events.clear();
     recorder->also = [](Ref* sender) { static_cast<Node*>(sender)->removeFromParent(); };
     script({{'d', 200, 200}, {'u', 200, 200}});

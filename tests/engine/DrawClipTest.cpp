@@ -14,7 +14,7 @@ TEST_F(DrawNodeTest, ShapesGoOutTogetherPremultipliedUntilCleared) {
     DrawNode* d = DrawNode::create();
     d->drawPolygon({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {1, 0, 0, 0.5f}, 2, {0, 0, 1, 1});
     d->drawDot({50, 50}, 5, {0, 1, 0, 1});
-    d->drawSegment({0, 0}, {0, 0}, 3, {1, 1, 1, 1});  // a zero-length segment is a dot
+    d->drawSegment({0, 0}, {0, 0}, 3, {1, 1, 1, 1});        // a zero-length segment is a dot
     d->drawPolygon({{0, 0}, {1, 1}}, {1, 1, 1, 1}, 0, {});  // not a polygon: ignored
     EXPECT_EQ(d->vertices()[0].color, (Color4B{128, 0, 0, 128}));
     d->setPosition(100, 100);

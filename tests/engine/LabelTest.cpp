@@ -79,10 +79,10 @@ TEST_F(LabelTest, BitmapFontLaysOutGlyphsLinesAndKerning) {
     // Line 1: A at 0 (advance 9), B kerned to 7 (advance 7 → 14), space → 18, A → 27.
     EXPECT_EQ(l->getContentSize(), (Size{27, 24}));
     const auto& q = l->glyphQuads();
-    ASSERT_EQ(q.size(), 4u);  // the space draws nothing
+    ASSERT_EQ(q.size(), 4u);                // the space draws nothing
     EXPECT_EQ(q[0].tl.pos, (Vec2{1, 22}));  // top 24, yoffset 2
     EXPECT_EQ(q[1].bl.pos, (Vec2{7, 12}));
-    EXPECT_EQ(q[3].bl.pos, (Vec2{0, 0}));   // the second line
+    EXPECT_EQ(q[3].bl.pos, (Vec2{0, 0}));  // the second line
     EXPECT_EQ(q[1].tr.uv, (Vec2{14.f / 16, 0}));
 
     scene->addChild(l);

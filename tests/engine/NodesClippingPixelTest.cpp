@@ -22,7 +22,8 @@ TEST_F(NodesClippingPixel, ChildrenShowOnlyInsideThePolygonOrOnlyOutsideWhenInve
         scene->addChild(clip);
         Image img = frame();
         Color4B in = inverted ? kBlack : kRed, out = inverted ? kRed : kBlack;
-        for (auto [x, y] : {std::pair{20, 20}, {32, 32}, {46, 46}}) EXPECT_TRUE(near(at(img, x, y), in)) << x << "," << y;
+        for (auto [x, y] : {std::pair{20, 20}, {32, 32}, {46, 46}})
+            EXPECT_TRUE(near(at(img, x, y), in)) << x << "," << y;
         for (auto [x, y] : {std::pair{8, 8}, {56, 32}, {32, 56}, {10, 50}})
             EXPECT_TRUE(near(at(img, x, y), out)) << x << "," << y;
         clip->removeFromParent();

@@ -45,7 +45,8 @@ TEST_F(NodesProgressPixel, RadialAndBarRevealTheRightParts) {
         scene->addChild(p);
         Image img = frame();
         for (int q = 0; q < 4; ++q)
-            EXPECT_TRUE(near(at(img, probe[q][0], probe[q][1]), c.shown[q] ? kWhite : kBlack)) << "quarter " << q;
+            EXPECT_TRUE(near(at(img, probe[q][0], probe[q][1]), c.shown[q] ? kWhite : kBlack))
+                << "quarter " << q;
         // Nothing outside the picture.
         EXPECT_TRUE(near(at(img, 8, 32), kBlack));
         p->removeFromParent();
@@ -61,7 +62,8 @@ TEST_F(NodesProgressPixel, NineSliceKeepsItsCornersUnscaled) {
             px.push_back(edges == 2 ? kRed : edges == 1 ? kGreen : kBlue);
         }
     RefPtr<Texture2D> t = texture(9, 9, px);
-    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 9, 9}), {3, 3, 3, 3});
+    Scale9Sprite* s =
+        Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 9, 9}), {3, 3, 3, 3});
     ASSERT_TRUE(s);
     s->setPreferredSize({45, 30});
     s->setAnchorPoint({0, 0});
@@ -73,7 +75,8 @@ TEST_F(NodesProgressPixel, NineSliceKeepsItsCornersUnscaled) {
         EXPECT_TRUE(near(at(img, x, y), kRed)) << x << "," << y;
     for (auto [x, y] : {std::pair{8, 6}, {46, 6}, {6, 8}, {6, 31}, {27, 33}})
         EXPECT_TRUE(near(at(img, x, y), kGreen)) << x << "," << y;
-    for (auto [x, y] : {std::pair{8, 8}, {27, 20}, {46, 31}}) EXPECT_TRUE(near(at(img, x, y), kBlue)) << x << "," << y;
+    for (auto [x, y] : {std::pair{8, 8}, {27, 20}, {46, 31}})
+        EXPECT_TRUE(near(at(img, x, y), kBlue)) << x << "," << y;
     EXPECT_TRUE(near(at(img, 50, 20), kBlack));
     EXPECT_TRUE(near(at(img, 20, 35), kBlack));
 }

@@ -21,11 +21,12 @@ namespace nodestest {
 using namespace eng;
 
 constexpr float kFrame = 1.0f / 60.0f;
-const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
-    kBlack{0, 0, 0, 255}, kClear{0, 0, 0, 0};
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kClear{0, 0, 0, 0};
 
 // A texture of `colors` laid out w × h, rows top first.
-inline RefPtr<Texture2D> texture(int w, int h, const std::vector<Color4B>& colors, bool nearest = true) {
+inline RefPtr<Texture2D> texture(int w, int h, const std::vector<Color4B>& colors,
+                                 bool nearest = true) {
     std::vector<std::uint8_t> px;
     for (const Color4B& c : colors) px.insert(px.end(), {c.r, c.g, c.b, c.a});
     RefPtr<Texture2D> t = Texture2D::createWithRawData(px.data(), w, h, true);
@@ -33,7 +34,9 @@ inline RefPtr<Texture2D> texture(int w, int h, const std::vector<Color4B>& color
     return t;
 }
 // 2 × 2: red top-left, green top-right, blue bottom-left, white bottom-right.
-inline RefPtr<Texture2D> quadrants() { return texture(2, 2, {kRed, kGreen, kBlue, kWhite}); }
+inline RefPtr<Texture2D> quadrants() {
+    return texture(2, 2, {kRed, kGreen, kBlue, kWhite});
+}
 inline RefPtr<Texture2D> solid(Color4B c, int w = 4, int h = 4) {
     return texture(w, h, std::vector<Color4B>(static_cast<size_t>(w * h), c));
 }

@@ -164,7 +164,8 @@ TEST_F(ParticleSystemTest, PropertyListFileAndItsFaults) {
 
     qvtest::TempDir dir;
     auto write = [&](const char* name, const std::string& body) {
-        qvtest::writeFile(dir.file(name), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" + body + "</dict></plist>");
+        qvtest::writeFile(dir.file(name), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>" +
+                                              body + "</dict></plist>");
         return dir.file(name);
     };
     LogCapture logs;
@@ -172,8 +173,8 @@ TEST_F(ParticleSystemTest, PropertyListFileAndItsFaults) {
     EXPECT_EQ(ParticleSystem::create(write("empty.plist", "")), nullptr);
     EXPECT_EQ(logs.lines().size(), 2u);
     // No lifespan: the pool fills in one frame instead of dividing by zero.
-    ParticleSystem* instant =
-        ParticleSystem::create(write("nolife.plist", "<key>maxParticles</key><integer>8</integer>"));
+    ParticleSystem* instant = ParticleSystem::create(
+        write("nolife.plist", "<key>maxParticles</key><integer>8</integer>"));
     ASSERT_TRUE(instant);
     EXPECT_TRUE(std::isfinite(instant->getEmissionRate()));
     instant->update(kFrame);

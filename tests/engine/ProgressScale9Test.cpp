@@ -47,7 +47,8 @@ TEST_F(ProgressTimerTest, ZeroDrawsNothingAndAFullSweepIsOneFan) {
 
 TEST_F(Scale9SpriteTest, PiecesStretchAroundFixedCornersAndShrinkTogetherWhenSmaller) {
     RefPtr<Texture2D> t = solid(kWhite, 30, 30);
-    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 30, 30}), {10, 5, 10, 15});
+    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 30, 30}),
+                                                          {10, 5, 10, 15});
     ASSERT_TRUE(s);
     EXPECT_EQ(s->getContentSize(), (Size{30, 30}));
     EXPECT_EQ(s->getInsetRight(), 10);
@@ -55,8 +56,8 @@ TEST_F(Scale9SpriteTest, PiecesStretchAroundFixedCornersAndShrinkTogetherWhenSma
     s->setPreferredSize({100, 60});
     auto p = s->pieces();
     ASSERT_EQ(p.size(), 9u);
-    EXPECT_EQ(p[0].tr.pos, (Vec2{10, 10}));   // bottom-left corner, unscaled
-    EXPECT_EQ(p[8].bl.pos, (Vec2{90, 55}));   // top-right corner: 10 wide, 5 high
+    EXPECT_EQ(p[0].tr.pos, (Vec2{10, 10}));              // bottom-left corner, unscaled
+    EXPECT_EQ(p[8].bl.pos, (Vec2{90, 55}));              // top-right corner: 10 wide, 5 high
     EXPECT_EQ(p[4].tr.uv, (Vec2{20.f / 30, 5.f / 30}));  // the middle shows the picture's middle
     // Narrower than both side insets: the corners share what there is.
     s->setPreferredSize({10, 60});
@@ -64,12 +65,14 @@ TEST_F(Scale9SpriteTest, PiecesStretchAroundFixedCornersAndShrinkTogetherWhenSma
     EXPECT_EQ(p.size(), 6u);  // the middle column is gone
     EXPECT_EQ(p[0].tr.pos.x, 5);
     // An empty inset rectangle cuts in thirds.
-    Scale9Sprite* thirds = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 30, 30}));
+    Scale9Sprite* thirds =
+        Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 30, 30}));
     EXPECT_EQ(thirds->getCapInsets(), (Rect{10, 10, 10, 10}));
 }
 
 TEST_F(Scale9SpriteTest, OpacityReachesEveryPieceAndMissingPicturesGiveNull) {
-    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(solid(kWhite, 9, 9), {0, 0, 9, 9}));
+    Scale9Sprite* s =
+        Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(solid(kWhite, 9, 9), {0, 0, 9, 9}));
     Node* parent = Node::create();
     parent->setCascadeOpacityEnabled(true);
     parent->addChild(s);

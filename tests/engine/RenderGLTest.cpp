@@ -12,8 +12,8 @@ using namespace eng;
 using namespace rendertest;
 
 namespace {
-const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255}, kWhite{255, 255, 255, 255},
-    kBlack{0, 0, 0, 255}, kClear{0, 0, 0, 0};
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255}, kClear{0, 0, 0, 0};
 
 // A 2 × 2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
 RefPtr<Texture2D> quadrants() {
@@ -63,14 +63,16 @@ TEST_F(RenderGL, RectangleLargerThanTheTextureTilesItWhenRepeating) {
                 p[0] = col.r, p[1] = col.g, p[2] = col.b, p[3] = col.a;
             }
         RefPtr<Texture2D> tex = Texture2D::createWithRawData(px.data(), c.w, c.h, true);
-        tex->setTexParameters({TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Repeat, TextureWrap::Repeat});
+        tex->setTexParameters({TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Repeat,
+                               TextureWrap::Repeat});
         renderer_->clear({0, 0, 0, 1});
         // Five repeats across, one texel per pixel; two down.
         Quad q = quad({0, 0, 5.f * c.w, 2.f * c.h}, kWhite, {0, 0, 5, 2});
         renderer_->drawQuads({tex.get()}, &q, 1, {});
         Image img = screen();
         for (int x = 0; x < 5 * c.w; ++x)
-            for (int y : {0, c.h, 2 * c.h - 1}) ASSERT_TRUE(near(at(img, x, y), palette[(x % c.w) % 4])) << x << "," << y;
+            for (int y : {0, c.h, 2 * c.h - 1})
+                ASSERT_TRUE(near(at(img, x, y), palette[(x % c.w) % 4])) << x << "," << y;
         EXPECT_TRUE(near(at(img, 5 * c.w, 0), kBlack));
     }
 }
@@ -137,7 +139,8 @@ TEST_F(RenderGL, StencilShowsOnlyInsideThePolygonOrOutsideWhenInverted) {
         renderer_->clear({0, 0, 0, 1});
         renderer_->beginStencilWrite(0.05f, inverted);
         // A right triangle filling the lower-left half of a 40 × 40 square at (10, 10).
-        const Vertex tri[3] = {{{10, 10}, kWhite, {}}, {{50, 10}, kWhite, {}}, {{10, 50}, kWhite, {}}};
+        const Vertex tri[3] = {
+            {{10, 10}, kWhite, {}}, {{50, 10}, kWhite, {}}, {{10, 50}, kWhite, {}}};
         const std::uint16_t idx[3] = {0, 1, 2};
         renderer_->drawTriangles({nullptr}, tri, 3, idx, 3, {});
         renderer_->beginStencilTest();

@@ -20,7 +20,8 @@ TEST(RenderGLBeforeFrame, ACanvasBlendsBeforeTheFirstFrame) {
     RefPtr<RenderTarget> target = RenderTarget::create(8, 8);
     renderer->pushRenderTarget(target.get(), Color4F{0, 0, 1, 1});
     Quad half = quad({0, 0, 8, 8}, {255, 0, 0, 128});
-    renderer->drawQuads({nullptr, BlendFunc::alphaNonPremultiplied(), ShaderKind::Color}, &half, 1, {});
+    renderer->drawQuads({nullptr, BlendFunc::alphaNonPremultiplied(), ShaderKind::Color}, &half, 1,
+                        {});
     renderer->popRenderTarget();
     EXPECT_TRUE(near(renderer->readPixels(target.get(), true).pixelAt(4, 4), {128, 0, 127, 191}));
 }

@@ -27,15 +27,19 @@ inline Quad quad(Rect r, Color4B c = {255, 255, 255, 255}, Rect uv = {0, 0, 1, 1
 }
 
 // The pixel at world (x, y), lower-left origin, of an upright image.
-inline Color4B at(const Image& img, int x, int y) { return img.pixelAt(x, img.height() - 1 - y); }
+inline Color4B at(const Image& img, int x, int y) {
+    return img.pixelAt(x, img.height() - 1 - y);
+}
 
 inline ::testing::AssertionResult near(Color4B got, Color4B want, int tol = 8) {
     auto d = [](int a, int b) { return std::abs(a - b); };
-    if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol && d(got.a, want.a) <= tol)
+    if (d(got.r, want.r) <= tol && d(got.g, want.g) <= tol && d(got.b, want.b) <= tol &&
+        d(got.a, want.a) <= tol)
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << ","
-                                         << int(got.a) << ") want (" << int(want.r) << "," << int(want.g) << ","
-                                         << int(want.b) << "," << int(want.a) << ")";
+    return ::testing::AssertionFailure()
+           << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b) << "," << int(got.a)
+           << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b) << ","
+           << int(want.a) << ")";
 }
 
 class GLTest : public ::testing::Test {

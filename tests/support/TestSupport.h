@@ -33,12 +33,10 @@ bool glRequired();
 
 }  // namespace qvtest
 
-#define QV_SKIP_WITHOUT_GL(context)                                                         \
-    if (!(context)) {                                                                       \
-        if (qvtest::glRequired()) GTEST_FAIL() << "no OpenGL ES 2 context could be made";  \
-        GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";               \
+#define QV_SKIP_WITHOUT_GL(context)                                                       \
+    if (!(context)) {                                                                     \
+        if (qvtest::glRequired()) GTEST_FAIL() << "no OpenGL ES 2 context could be made"; \
+        GTEST_SKIP() << "no OpenGL ES 2 context can be made on this machine";             \
     }
 
-namespace qvtest {
-
-}  // namespace qvtest
+namespace qvtest {}  // namespace qvtest
