@@ -316,7 +316,10 @@ void QvElement::giveSparkleBack() {
 
 void QvElement::showTexture(eng::Texture2D* t) {
     // Re-initialised on the new picture, keeping children, place and timers.
+    // A fresh sprite is fully opaque: an element that faded as a zombie must
+    // not come back from the pool half see-through.
     initWithTexture(t);
+    setOpacity(255);
     setBlendFunc(eng::BlendFunc::alphaPremultiplied());
 }
 

@@ -204,9 +204,11 @@ void QvGame::cleanOffTheLighting(eng::Ref* sender) {
 
 // --- touches --------------------------------------------------------------------
 
+// In whole pixels, as the elements land: on an odd cell size the lights sit on
+// the elements' own centres, not half a pixel beside them.
 eng::Vec2 QvGame::cellCentre(int column, int row) const {
-    const float e = static_cast<float>(elementSize_);
-    return {e / 2 + e * static_cast<float>(column), e / 2 + e * static_cast<float>(row)};
+    const int e = elementSize_;
+    return {static_cast<float>(e / 2 + e * column), static_cast<float>(e / 2 + e * row)};
 }
 
 void QvGame::setShineToArray(const RecordList& chain) {

@@ -93,7 +93,9 @@ void QvLight::applyShineToElement(const eng::Vec2& point, const eng::Color3B& co
     sprite->setColor(colour);
     sprite->setPosition(point);
     sprite->setScale(lightScale * 1.5f);
-    const float half = static_cast<float>(elementSize_) / 2.0f;
+    // Cell centres lie a whole half cell in (rounded down), as the board view
+    // places them.
+    const float half = static_cast<float>(elementSize_ / 2);
     const auto column =
         static_cast<std::int32_t>((point.x - half) / static_cast<float>(elementSize_));
     const auto row = static_cast<std::int32_t>((point.y - half) / static_cast<float>(elementSize_));

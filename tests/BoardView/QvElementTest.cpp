@@ -66,6 +66,9 @@ TEST_F(QvElementTest, InitResetsAPooledElement) {
     QvElement* e = place(1, 1);
     e->setBoost(BOOST_BOMB, false, false);
     e->setSideCheck(ElementData::SIDE_TOP, false);
+    ASSERT_TRUE(e->setZombie());
+    frames(60);
+    ASSERT_LT(e->getOpacity(), 255);
     e->setSelected();
     e->startDeadAnimation(0);
     frames(5);
@@ -73,6 +76,8 @@ TEST_F(QvElementTest, InitResetsAPooledElement) {
     e->init(1, 1, {COLOR_RED, ELEMENT_RECT}, MODE_STAGES, {}, 0);
     EXPECT_FALSE(e->isDead());
     EXPECT_FALSE(e->isSelected());
+    EXPECT_FALSE(e->isZombie());
+    EXPECT_EQ(e->getOpacity(), 255) << "a former zombie comes back fully opaque";
     EXPECT_EQ(e->getDeadIndex(), 0.0f);
     EXPECT_EQ(e->getBoostType(), BOOST_NONE);
     EXPECT_FALSE(e->getBoostSprite()->isVisible());

@@ -61,12 +61,15 @@ public:
         if (!lights.empty()) lights.pop_back();
     }
     void moveCurrentPoint(const eng::Vec2& point) override { current = point; }
-    void applyShineToElement(const eng::Vec2&, const eng::Color3B&, bool) override { ++shines; }
+    void applyShineToElement(const eng::Vec2& point, const eng::Color3B&, bool) override {
+        ++shines;
+        shinePoints.push_back(point);
+    }
     void removeShineFromElement(int, int) override { ++unshines; }
     void finishSlide() override { ++slides; }
     void cleanOffTheLigth() override { ++cleans; }
 
-    std::vector<eng::Vec2> lights;
+    std::vector<eng::Vec2> lights, shinePoints;
     std::vector<int> indices;
     eng::Vec2 current;
     int shines = 0, unshines = 0, slides = 0, cleans = 0;
@@ -292,6 +295,28 @@ TEST_F(QvGameTest, TheLightTrailKeepsStepWithTheChain) {
     EXPECT_EQ(game->getShineCount(), 0);
     EXPECT_EQ(t.slides, 1);
     EXPECT_EQ(parts.overlay->slides, 1);
+}
+
+TEST_F(QvGameTest, LightsSitOnTheElementCentresWhenTheCellSizeIsOdd) {
+    // 1080 pixels wide: cells of 135, whose centres lie 67 pixels in, as the
+    // elements' own.
+    game->setMetrics(1080, 1920, 135);
+    startBoard(kBoard);
+    const auto centre = [](int c, int r) {
+        return eng::Vec2{static_cast<float>(135 * c + 67), static_cast<float>(135 * r + 67)};
+    };
+    game->touchBegan(centre(0, 0), {0, 0});
+    game->touchMoved(centre(1, 0), {0, 0});
+    ASSERT_EQ(parts.trail->lights.size(), 2u);
+    EXPECT_EQ(parts.trail->lights[0], centre(0, 0));
+    EXPECT_EQ(parts.trail->lights[1], centre(1, 0));
+
+    ElementData record(BOOST_NONE);
+    record.column = 3;
+    record.row = 2;
+    game->applyShineToElement(&record);
+    ASSERT_EQ(parts.trail->shinePoints.size(), 1u);
+    EXPECT_EQ(parts.trail->shinePoints[0], centre(3, 2));
 }
 
 TEST_F(QvGameTest, OnlyFingerChainsOutsideTheMovesModesFeedTheComboBar) {

@@ -144,6 +144,20 @@ TEST_F(QvLightTest, AFingerGlowShowsOncePerCellAndGoesByItsCell) {
     EXPECT_FALSE(light->isFadeRunning());
 }
 
+TEST_F(QvLightTest, AGlowOnAnOddCellSizeFindsItsCell) {
+    // Cells of 135: the board view puts a glow 67 pixels into its cell, as
+    // the element's own centre.
+    auto* l = QvLight::create(&pool, 135);
+    scene->addChild(l);
+    const eng::Vec2 centre{135 * 3 + 67, 135 * 2 + 67};
+    l->applyShineToElement(centre, {1, 1, 1}, true);
+    l->applyShineToElement(centre, {1, 1, 1}, true);
+    EXPECT_EQ(l->getShines().size(), 1u);
+    l->removeShineFromElement(3, 2);
+    EXPECT_TRUE(l->getShines().empty()) << "the glow belongs to cell (3, 2)";
+    scene->removeChild(l);
+}
+
 TEST_F(QvLightTest, FinishSlideWithoutAChainLeavesTheCellGlows) {
     light->applyShineToElement(cell(0, 0), {5, 5, 5}, true);
     light->finishSlide();
