@@ -98,20 +98,24 @@ void QvGameLogic::saveBoosts() {
 }
 
 bool QvGameLogic::placeBoostOnRandomCell(int boost) {
-    // Random cells as drawn; a cell drawn twice moves on to the next untried
-    // one, so a board that cannot take the boost is given up after one round.
-    const int total = columns * rows;
-    if (total <= 0) return false;
-    bool tried[kMaxCells] = {};
-    for (int attempt = 0; attempt < total; ++attempt) {
+    // A fresh random cell for every refusal, until one takes the boost (an
+    // empty cell takes it and loses it). Only a board without a single cell
+    // that could take it gives up instead of drawing for ever.
+    int open = 0;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r) open += !grid_[c][r] || grid_[c][r]->getBoostType() == BOOST_NONE;
+    }
+    bool refused[kMaxSide][kMaxSide] = {};
+    while (open > 0) {
         const int c = static_cast<int>(eng::random48() % columns);
         const int r = static_cast<int>(eng::random48() % rows);
-        int index = c * rows + r;
-        while (tried[index]) index = (index + 1) % total;
-        tried[index] = true;
-        QvBoardElement* e = grid_[index / rows][index % rows];
-        // An empty cell takes the boost and loses it.
+        QvBoardElement* e = grid_[c][r];
         if (!e || e->setBoost(boost, false, true)) return true;
+        // A cell that looked free and still refused no longer counts as open.
+        if (e->getBoostType() == BOOST_NONE && !refused[c][r]) {
+            refused[c][r] = true;
+            --open;
+        }
     }
     eng::log("boost %d dropped: no element on the board can take it", boost);
     return false;

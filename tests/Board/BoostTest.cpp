@@ -125,6 +125,36 @@ TEST_F(BoostTest, APlacementNoElementCanTakeIsDroppedWithALogLine) {
     EXPECT_TRUE(pools.boosts.placed.empty());
 }
 
+TEST_F(BoostTest, ARefusedPlacementDrawsAFreshCellEveryTime) {
+    // Every cell but two carries a boost that removes nothing; the row boost
+    // of the chain goes to the first drawn cell that takes it, however often
+    // a refused cell comes up again.
+    const Cell free[2] = {{0, 2}, {2, 2}};
+    for (long seed = 1; seed <= 40; ++seed) {
+        build({"000",
+               "000",
+               "000"},
+              MODE_STAGES, Drops::None);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) at(c, r)->boost = BOOST_MONEY;
+        for (const Cell& f : free) at(f.c, f.r)->boost = BOOST_NONE;
+        drag({{0, 0}, {1, 0}, {2, 0}});
+
+        eng::seedRandom48(seed);
+        Cell expected{-1, -1};
+        while (expected.c < 0) {
+            const int c = static_cast<int>(eng::random48() % 3), r = static_cast<int>(eng::random48() % 3);
+            if (Cell{c, r} == free[0] || Cell{c, r} == free[1]) expected = {c, r};
+        }
+        eng::seedRandom48(seed);
+        release();
+        for (const Cell& f : free) {
+            EXPECT_EQ(at(f.c, f.r)->boost, f == expected ? BOOST_ROW : BOOST_NONE)
+                << "seed " << seed << ", cell " << f.c << "," << f.r;
+        }
+    }
+}
+
 TEST_F(BoostTest, BoostsFireInTurnEachOnceWithRunningDelays) {
     // 15 columns: cells ten or more away from a row boost get later delays.
     build({"123451234512345",
