@@ -11,7 +11,9 @@ namespace {
 constexpr int kBonusStage = 20;
 constexpr int kBoostDrawRange = 9;  // a draw mod 9, drawn again on BOOST_MONEY
 
-double offsetLength(int dx, int dy) { return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy); }
+double offsetLength(int dx, int dy) {
+    return std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy);
+}
 }  // namespace
 
 // Calls visit(column, row, length, extra) for every board cell boost `boost`
@@ -20,10 +22,12 @@ double offsetLength(int dx, int dy) { return std::sqrt(static_cast<double>(dx) *
 template <class Visit>
 void QvGameLogic::forEachBoostTarget(int boost, int c, int r, int shape, Visit&& visit) const {
     auto alongRow = [&] {
-        for (int x = 0; x < columns; ++x) visit(x, r, offsetLength(std::abs(x - c), 0), std::abs(x - c));
+        for (int x = 0; x < columns; ++x)
+            visit(x, r, offsetLength(std::abs(x - c), 0), std::abs(x - c));
     };
     auto alongColumn = [&] {
-        for (int y = 0; y < rows; ++y) visit(c, y, offsetLength(0, std::abs(y - r)), std::abs(y - r));
+        for (int y = 0; y < rows; ++y)
+            visit(c, y, offsetLength(0, std::abs(y - r)), std::abs(y - r));
     };
     auto ray = [&](int dx, int dy, int extraPerStep) {
         for (int k = 0; onBoard(c + dx * k, r + dy * k); ++k) {
@@ -98,20 +102,25 @@ void QvGameLogic::saveBoosts() {
 }
 
 bool QvGameLogic::placeBoostOnRandomCell(int boost) {
-    // Random cells as drawn; a cell drawn twice moves on to the next untried
-    // one, so a board that cannot take the boost is given up after one round.
-    const int total = columns * rows;
-    if (total <= 0) return false;
-    bool tried[kMaxCells] = {};
-    for (int attempt = 0; attempt < total; ++attempt) {
+    // A fresh random cell for every refusal, until one takes the boost (an
+    // empty cell takes it and loses it). Only a board without a single cell
+    // that could take it gives up instead of drawing for ever.
+    int open = 0;
+    for (int c = 0; c < columns; ++c) {
+        for (int r = 0; r < rows; ++r)
+            open += !grid_[c][r] || grid_[c][r]->getBoostType() == BOOST_NONE;
+    }
+    bool refused[kMaxSide][kMaxSide] = {};
+    while (open > 0) {
         const int c = static_cast<int>(eng::random48() % columns);
         const int r = static_cast<int>(eng::random48() % rows);
-        int index = c * rows + r;
-        while (tried[index]) index = (index + 1) % total;
-        tried[index] = true;
-        QvBoardElement* e = grid_[index / rows][index % rows];
-        // An empty cell takes the boost and loses it.
+        QvBoardElement* e = grid_[c][r];
         if (!e || e->setBoost(boost, false, true)) return true;
+        // A cell that looked free and still refused no longer counts as open.
+        if (e->getBoostType() == BOOST_NONE && !refused[c][r]) {
+            refused[c][r] = true;
+            --open;
+        }
     }
     eng::log("boost %d dropped: no element on the board can take it", boost);
     return false;
@@ -138,23 +147,31 @@ void QvGameLogic::createBoostsFromChain() {
             switch (prev) {
                 case TRANSITION_HORIZONTAL:
                     index = isContainBoost(boosts, BOOST_COLUMN);
-                    if (index >= 0) boosts[static_cast<std::size_t>(index)] = BOOST_CROSS;
-                    else boosts.Add(BOOST_ROW);
+                    if (index >= 0)
+                        boosts[static_cast<std::size_t>(index)] = BOOST_CROSS;
+                    else
+                        boosts.Add(BOOST_ROW);
                     break;
                 case TRANSITION_VERTICAL:
                     index = isContainBoost(boosts, BOOST_ROW);
-                    if (index >= 0) boosts[static_cast<std::size_t>(index)] = BOOST_CROSS;
-                    else boosts.Add(BOOST_COLUMN);
+                    if (index >= 0)
+                        boosts[static_cast<std::size_t>(index)] = BOOST_CROSS;
+                    else
+                        boosts.Add(BOOST_COLUMN);
                     break;
                 case TRANSITION_DIAGONAL_BACK:
                     index = isContainBoost(boosts, BOOST_DIAGONAL_FORWARD);
-                    if (index >= 0) boosts[static_cast<std::size_t>(index)] = BOOST_DIAGONAL_CROSS;
-                    else boosts.Add(BOOST_DIAGONAL_BACK);
+                    if (index >= 0)
+                        boosts[static_cast<std::size_t>(index)] = BOOST_DIAGONAL_CROSS;
+                    else
+                        boosts.Add(BOOST_DIAGONAL_BACK);
                     break;
                 case TRANSITION_DIAGONAL_FORWARD:
                     index = isContainBoost(boosts, BOOST_DIAGONAL_BACK);
-                    if (index >= 0) boosts[static_cast<std::size_t>(index)] = BOOST_DIAGONAL_CROSS;
-                    else boosts.Add(BOOST_DIAGONAL_FORWARD);
+                    if (index >= 0)
+                        boosts[static_cast<std::size_t>(index)] = BOOST_DIAGONAL_CROSS;
+                    else
+                        boosts.Add(BOOST_DIAGONAL_FORWARD);
                     break;
                 default:
                     break;
@@ -206,12 +223,14 @@ void QvGameLogic::checkBoostAtElement(RecordList& list, int column, int row, int
     if (!e || e->getBoostType() == BOOST_NONE) return;
     ++boostCounter;
     int running = delay;
-    forEachBoostTarget(e->getBoostType(), column, row, e->getElementType(), [&](int x, int y, double length, int) {
-        if (checkContains(list, x, y)) return;
-        // Truncated at every step: only offsets of 10 or more add to the delay.
-        running = static_cast<int>(running + length / 10.0);
-        if (grid_[x][y]) addElementDataToSelected(list, x, y, static_cast<float>(running));
-    });
+    forEachBoostTarget(e->getBoostType(), column, row, e->getElementType(),
+                       [&](int x, int y, double length, int) {
+                           if (checkContains(list, x, y)) return;
+                           // Truncated at every step: only offsets of 10 or more add to the delay.
+                           running = static_cast<int>(running + length / 10.0);
+                           if (grid_[x][y])
+                               addElementDataToSelected(list, x, y, static_cast<float>(running));
+                       });
 }
 
 void QvGameLogic::checkBoosts() {
@@ -228,7 +247,8 @@ void QvGameLogic::checkBoosts() {
             ++boostCounter;
             ++boostsInMove;
         }
-        checkBoostAtElement(selection, record->column, record->row, static_cast<int>(record->delay));
+        checkBoostAtElement(selection, record->column, record->row,
+                            static_cast<int>(record->delay));
     }
     if (boostsInMove >= 5) submitAchievement(100, idBoosts5_);
     if (boostsInMove >= 10) submitAchievement(100, idBoosts10_);
@@ -245,10 +265,11 @@ void QvGameLogic::checkBoostShineFromElement(int column, int row, bool remove, i
     // boosts back to this one stops here instead of looping.
     e->setBoost(BOOST_NONE, true, true);
     if (remove) applyShipeToElement(column, row, 0, true);
-    forEachBoostTarget(boost, column, row, e->getElementType(), [&](int x, int y, double, int extra) {
-        if (isContainsInSelectedAll(x, y)) return;
-        applyShipeToElement(x, y, static_cast<float>(delay + extra), remove);
-    });
+    forEachBoostTarget(boost, column, row, e->getElementType(),
+                       [&](int x, int y, double, int extra) {
+                           if (isContainsInSelectedAll(x, y)) return;
+                           applyShipeToElement(x, y, static_cast<float>(delay + extra), remove);
+                       });
     e->setBoost(boost, false, false);
 }
 

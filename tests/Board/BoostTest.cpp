@@ -17,15 +17,11 @@ class BoostShapeTest : public BoostTest, public ::testing::WithParamInterface<Sh
 
 TEST_P(BoostShapeTest, TheChainShapeCreatesItsBoosts) {
     // Stage mode on a 7 x 5 board of squares; nothing falls so the cells stay put.
-    build({"0000000",
-           "0000000",
-           "0000000",
-           "0000000",
-           "0000000"},
-          MODE_STAGES, Drops::None);
+    build({"0000000", "0000000", "0000000", "0000000", "0000000"}, MODE_STAGES, Drops::None);
     const ShapeCase& k = GetParam();
     logic->touchBegan(point(k.path[0].c, k.path[0].r), false);
-    for (std::size_t i = 1; i < k.path.size(); ++i) logic->touchMoved(point(k.path[i].c, k.path[i].r));
+    for (std::size_t i = 1; i < k.path.size(); ++i)
+        logic->touchMoved(point(k.path[i].c, k.path[i].r));
     ASSERT_EQ(logic->getSelection().size(), k.path.size());
     const Cell last = k.path.back();
     FakeElement* lastElement = at(last.c, last.r);
@@ -35,7 +31,8 @@ TEST_P(BoostShapeTest, TheChainShapeCreatesItsBoosts) {
         EXPECT_EQ(at(last.c, last.r), lastElement) << "the last element stays";
         EXPECT_FALSE(lastElement->dead);
         EXPECT_EQ(lastElement->boost, k.boosts[0]);
-        EXPECT_TRUE(logic->getSelection().back()->keep || logic->getSelection()[k.path.size() - 1]->keep);
+        EXPECT_TRUE(logic->getSelection().back()->keep ||
+                    logic->getSelection()[k.path.size() - 1]->keep);
     } else {
         EXPECT_TRUE(lastElement->dead);
     }
@@ -50,33 +47,28 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"ForwardDiagonal", {{0, 0}, {1, 1}, {2, 2}}, {BOOST_DIAGONAL_FORWARD}},
         ShapeCase{"Bend", {{0, 0}, {1, 0}, {1, 1}}, {}},
         ShapeCase{"LShapeMakesOneCross", {{0, 0}, {1, 0}, {2, 0}, {2, 1}, {2, 2}}, {BOOST_CROSS}},
-        ShapeCase{"LongRowStillOneBoost", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {BOOST_ROW}},
+        ShapeCase{
+            "LongRowStillOneBoost", {{0, 0}, {1, 0}, {2, 0}, {3, 0}, {4, 0}, {5, 0}}, {BOOST_ROW}},
         ShapeCase{"FourPiecesCrossAndDiagonalCross",
                   {{0, 2}, {1, 2}, {2, 2}, {2, 3}, {2, 4}, {3, 3}, {4, 2}, {3, 1}, {2, 0}},
                   {BOOST_CROSS, BOOST_DIAGONAL_CROSS}},
         ShapeCase{"FivePiecesBecomeSameShape",
                   {{0, 2}, {1, 2}, {2, 2}, {2, 3}, {2, 4}, {3, 3}, {4, 2}, {3, 1}, {2, 0}, {3, 0}},
                   {BOOST_SAME_SHAPE}},
-        ShapeCase{"FiveShortPiecesMakeABomb", {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}}, {BOOST_BOMB}}),
+        ShapeCase{"FiveShortPiecesMakeABomb",
+                  {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {3, 2}},
+                  {BOOST_BOMB}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BoostTest, TheStepPathIsAnAchievement) {
-    build({"0000000",
-           "0000000",
-           "0000000",
-           "0000000"},
-          MODE_STAGES, Drops::None);
+    build({"0000000", "0000000", "0000000", "0000000"}, MODE_STAGES, Drops::None);
     drag({{0, 3}, {1, 3}, {2, 3}, {3, 3}, {4, 2}, {5, 1}, {6, 0}, {5, 0}, {4, 0}, {3, 0}});
     release();
     EXPECT_EQ(service->last(QvGameServiceIds::achievement("ACH_STEP_PATH")), 100);
 }
 
 TEST_F(BoostTest, ALastElementWithABoostIsRemovedAndTheNewBoostGoesElsewhere) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0001"},
-          MODE_STAGES, Drops::None);
+    build({"1234", "2341", "3412", "0001"}, MODE_STAGES, Drops::None);
     at(2, 0)->boost = BOOST_COLUMN;
     FakeElement* last = at(2, 0);
     drag({{0, 0}, {1, 0}, {2, 0}});
@@ -85,25 +77,18 @@ TEST_F(BoostTest, ALastElementWithABoostIsRemovedAndTheNewBoostGoesElsewhere) {
     EXPECT_TRUE(last->dead);
     // Its own column boost fired: the whole column went with it.
     const auto cells = cellsOf(logic->getSelection());
-    for (int r = 0; r < 4; ++r) EXPECT_NE(std::find(cells.begin(), cells.end(), Cell{2, r}), cells.end()) << r;
+    for (int r = 0; r < 4; ++r)
+        EXPECT_NE(std::find(cells.begin(), cells.end(), Cell{2, r}), cells.end()) << r;
 }
 
 TEST_F(BoostTest, TheTutorialCreatesNoBoostsButTheBonusStageAddsOneAnywhere) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0001"},
-          MODE_TUTORIAL, Drops::None);
+    build({"1234", "2341", "3412", "0001"}, MODE_TUTORIAL, Drops::None);
     drag({{0, 0}, {1, 0}, {2, 0}});
     release();
     EXPECT_TRUE(pools.boosts.placed.empty());
 
     view.stage = 20;
-    build({"1234",
-           "2341",
-           "3412",
-           "0001"},
-          MODE_TUTORIAL, Drops::None);
+    build({"1234", "2341", "3412", "0001"}, MODE_TUTORIAL, Drops::None);
     drag({{0, 0}, {1, 0}, {2, 0}});
     release();
     ASSERT_EQ(pools.boosts.placed.size(), 1u);
@@ -112,10 +97,7 @@ TEST_F(BoostTest, TheTutorialCreatesNoBoostsButTheBonusStageAddsOneAnywhere) {
 }
 
 TEST_F(BoostTest, APlacementNoElementCanTakeIsDroppedWithALogLine) {
-    build({"000",
-           "000",
-           "000"},
-          MODE_STAGES, Drops::None);
+    build({"000", "000", "000"}, MODE_STAGES, Drops::None);
     for (int c = 0; c < 3; ++c)
         for (int r = 0; r < 3; ++r) at(c, r)->boost = BOOST_MONEY;  // removes nothing when it fires
     eng::LogCapture log;
@@ -125,16 +107,41 @@ TEST_F(BoostTest, APlacementNoElementCanTakeIsDroppedWithALogLine) {
     EXPECT_TRUE(pools.boosts.placed.empty());
 }
 
+TEST_F(BoostTest, ARefusedPlacementDrawsAFreshCellEveryTime) {
+    // Every cell but two carries a boost that removes nothing; the row boost
+    // of the chain goes to the first drawn cell that takes it, however often
+    // a refused cell comes up again.
+    const Cell free[2] = {{0, 2}, {2, 2}};
+    for (long seed = 1; seed <= 40; ++seed) {
+        build({"000", "000", "000"}, MODE_STAGES, Drops::None);
+        for (int c = 0; c < 3; ++c)
+            for (int r = 0; r < 3; ++r) at(c, r)->boost = BOOST_MONEY;
+        for (const Cell& f : free) at(f.c, f.r)->boost = BOOST_NONE;
+        drag({{0, 0}, {1, 0}, {2, 0}});
+
+        eng::seedRandom48(seed);
+        Cell expected{-1, -1};
+        while (expected.c < 0) {
+            const int c = static_cast<int>(eng::random48() % 3),
+                      r = static_cast<int>(eng::random48() % 3);
+            if (Cell{c, r} == free[0] || Cell{c, r} == free[1]) expected = {c, r};
+        }
+        eng::seedRandom48(seed);
+        release();
+        for (const Cell& f : free) {
+            EXPECT_EQ(at(f.c, f.r)->boost, f == expected ? BOOST_ROW : BOOST_NONE)
+                << "seed " << seed << ", cell " << f.c << "," << f.r;
+        }
+    }
+}
+
 TEST_F(BoostTest, BoostsFireInTurnEachOnceWithRunningDelays) {
     // 15 columns: cells ten or more away from a row boost get later delays.
-    build({"123451234512345",
-           "234512345123451",
-           "000123451234512"},
-          MODE_STAGES, Drops::None);
+    build({"123451234512345", "234512345123451", "000123451234512"}, MODE_STAGES, Drops::None);
     at(1, 0)->boost = BOOST_ROW;
     at(12, 0)->boost = BOOST_COLUMN;
-    at(12, 2)->boost = BOOST_ROW;   // hit by the column: fires too
-    at(0, 2)->boost = BOOST_COLUMN; // hit by that row; its column leads back to the chain
+    at(12, 2)->boost = BOOST_ROW;    // hit by the column: fires too
+    at(0, 2)->boost = BOOST_COLUMN;  // hit by that row; its column leads back to the chain
     drag({{0, 0}, {1, 0}, {2, 0}});
     FakeElement* kept = at(2, 0);
     const std::int32_t before = logic->boostCounter;
@@ -142,8 +149,10 @@ TEST_F(BoostTest, BoostsFireInTurnEachOnceWithRunningDelays) {
     const auto& sel = logic->getSelection();
     std::vector<Cell> cells = cellsOf(sel);
     std::vector<Cell> unique = cells;
-    std::sort(unique.begin(), unique.end(), [](Cell a, Cell b) { return a.c != b.c ? a.c < b.c : a.r < b.r; });
-    EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end()) << "every cell enters once";
+    std::sort(unique.begin(), unique.end(),
+              [](Cell a, Cell b) { return a.c != b.c ? a.c < b.c : a.r < b.r; });
+    EXPECT_EQ(std::adjacent_find(unique.begin(), unique.end()), unique.end())
+        << "every cell enters once";
     EXPECT_EQ(logic->boostsInMove, 4);
     EXPECT_EQ(logic->boostCounter - before, 8) << "two counts per fired boost";
     EXPECT_EQ(service->last(QvGameServiceIds::achievement("ACH_BOOSTS_USED")), logic->boostCounter);
@@ -179,11 +188,7 @@ TEST_F(BoostTest, BoostsFireInTurnEachOnceWithRunningDelays) {
 }
 
 TEST_F(BoostTest, FiveBoostsInOneMoveIsAnAchievement) {
-    build({"11111",
-           "11111",
-           "11111",
-           "00000"},
-          MODE_STAGES, Drops::None);
+    build({"11111", "11111", "11111", "00000"}, MODE_STAGES, Drops::None);
     at(0, 0)->boost = BOOST_ROW;
     at(3, 0)->boost = BOOST_COLUMN;
     at(4, 0)->boost = BOOST_COLUMN;
@@ -197,11 +202,7 @@ TEST_F(BoostTest, FiveBoostsInOneMoveIsAnAchievement) {
 }
 
 TEST_F(BoostTest, ThePreviewCountsTheTargetsButRemovesNothing) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0000"},
-          MODE_STAGES, Drops::None);
+    build({"1234", "2341", "3412", "0000"}, MODE_STAGES, Drops::None);
     at(1, 1)->type = ELEMENT_RECT;
     at(1, 1)->boost = BOOST_ROW;
     const std::int32_t before = logic->boostCounter;
@@ -217,11 +218,7 @@ TEST_F(BoostTest, ThePreviewCountsTheTargetsButRemovesNothing) {
 }
 
 TEST_F(BoostTest, TheHighlightRunsAlongTheBoostAndSlowsThroughAChainReaction) {
-    build({"0000000",
-           "0000000",
-           "0000000",
-           "1111111"},
-          MODE_STAGES, Drops::None);
+    build({"0000000", "0000000", "0000000", "1111111"}, MODE_STAGES, Drops::None);
     at(0, 0)->boost = BOOST_ROW;
     at(5, 0)->boost = BOOST_COLUMN;
     logic->touchBegan(point(0, 0), false);
@@ -247,11 +244,7 @@ TEST_F(BoostTest, TheHighlightRunsAlongTheBoostAndSlowsThroughAChainReaction) {
 }
 
 TEST_F(BoostTest, SteppingBackWithdrawsTheHighlight) {
-    build({"0000",
-           "0000",
-           "0000",
-           "1111"},
-          MODE_STAGES, Drops::None);
+    build({"0000", "0000", "0000", "1111"}, MODE_STAGES, Drops::None);
     at(1, 1)->boost = BOOST_ROW;
     drag({{0, 1}, {1, 1}});
     logic->touchMoved(point(0, 1));
@@ -262,19 +255,13 @@ TEST_F(BoostTest, SteppingBackWithdrawsTheHighlight) {
 }
 
 TEST_F(BoostTest, SavedBoostsComeBackOnTheNextBoard) {
-    build({"1234",
-           "2341",
-           "3412",
-           "4123"});
+    build({"1234", "2341", "3412", "4123"});
     at(0, 0)->boost = BOOST_BOMB;
     at(3, 3)->boost = BOOST_CROSS;
     logic->cleanWithAnimation(1, false);
     EXPECT_EQ(logic->savedBoosts.raw(), (std::vector<int>{BOOST_BOMB, BOOST_CROSS}));
     view.stepFrames(120);
-    build({"1234",
-           "2341",
-           "3412",
-           "4123"});
+    build({"1234", "2341", "3412", "4123"});
     int onBoard = 0;
     for (int c = 0; c < 4; ++c)
         for (int r = 0; r < 4; ++r) onBoard += at(c, r)->boost != BOOST_NONE;
