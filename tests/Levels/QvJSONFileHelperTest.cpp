@@ -115,13 +115,26 @@ TEST(QvJSONFileHelper, FilesWithoutALayoutGiveTheFallbackBoard) {
     qvtest::writeFile(dir.file("deep.json"), deep);
     qvtest::writeFile(dir.file("empty.json"), "");
     qvtest::writeFile(dir.file("array.json"), "[1, 2, 3]");
-    const std::string cases[] = {
-        fixture("missing.json"), fixture("broken.json"), fixture("no_fields.json"),
-        dir.file("deep.json"),   dir.file("empty.json"), dir.file("array.json"),
+    const struct {
+        std::string name;
+        bool notJson;  // the parser's complaint goes to standard output
+    } cases[] = {
+        {fixture("missing.json"), false},   {fixture("broken.json"), true},
+        {fixture("no_fields.json"), false}, {dir.file("deep.json"), true},
+        {dir.file("empty.json"), true},     {dir.file("array.json"), false},
     };
-    for (const auto& name : cases) {
+    for (const auto& [name, notJson] : cases) {
         eng::LogCapture log;
+        testing::internal::CaptureStdout();
         Loaded level(name);
+        const std::string out = testing::internal::GetCapturedStdout();
+        if (notJson) {
+            EXPECT_TRUE(out.starts_with("Failed to parse configuration\n")) << name << ": " << out;
+            EXPECT_GT(out.size(), std::string("Failed to parse configuration\n").size())
+                << "the parser's messages follow";
+        } else {
+            EXPECT_EQ(out, "") << name;
+        }
         EXPECT_EQ(level->colums, 8) << name;
         EXPECT_EQ(level->rows, 8) << name;
         EXPECT_EQ(level->elements_type_count, 6) << name;

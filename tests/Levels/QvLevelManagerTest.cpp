@@ -569,6 +569,38 @@ TEST_F(QvLevelManagerTest, ModeAndPrefsOfTheBoardHandedOut) {
     }
 }
 
+// A seed gives the same board: the layout is drawn first, then the kinds are
+// shuffled, then the cells are drawn column by column, rows upward.
+TEST_F(QvLevelManagerTest, TheDrawsOfABoardComeInAFixedOrder) {
+    skipTutorial();
+    writeLevel("levels/level_1.json",
+               "{\"time_factor\": 1, \"need_elements\": 40, \"game_type\": 0, \"moving_type\": 0, "
+               "\"elements_type_count\": 4, \"fields\": ["
+               "{\"colums\": 3, \"rows\": 5, \"rotate\": 0, \"drop_matrix\": []},"
+               "{\"colums\": 5, \"rows\": 3, \"rotate\": 0, \"drop_matrix\": []}]}");
+    QvLevelManager& levels = manager();
+    for (long seed : {3L, 8L, 21L}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        levels.reset(MODE_STAGES, true);
+        eng::seedRandom48(seed);
+        OwnedLevel board(levels.getCurrentLevel(MODE_STAGES));
+
+        eng::seedRandom48(seed);
+        const int columns = eng::random48() % 2 == 0 ? 3 : 5;
+        zelArray<ElementPref> prefs;
+        for (const ElementPref& pref : defaultPrefs) prefs.Add(pref);
+        prefs.Shuffle();
+        ASSERT_EQ(board->colums, columns);
+        EXPECT_EQ(board->prefs, prefs);
+        for (int c = 0; c < columns; ++c)
+            for (int r = 0; r < 15 / columns; ++r) {
+                const ElementPref& pref = prefs[static_cast<std::size_t>(eng::random48() % 4)];
+                EXPECT_EQ(board.cell(c, r).elementType, pref.shape) << c << "," << r;
+                EXPECT_EQ(board.cell(c, r).colorType, pref.color) << c << "," << r;
+            }
+    }
+}
+
 TEST_F(QvLevelManagerTest, RandomFieldDrawsAmongTheKindsInPlay) {
     zelArray<ElementPref> prefs;
     prefs.Add({COLOR_WHITE, ELEMENT_STAR});
