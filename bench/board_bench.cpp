@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kCell = 10;
 
-eng::Vec2 centre(int c, int r) { return {c * kCell + 5.0f, r * kCell + 5.0f}; }
+eng::Vec2 centre(int c, int r) {
+    return {c * kCell + 5.0f, r * kCell + 5.0f};
+}
 
 QvGameSettings boardSettings(int columns, int rows, int kinds, int (*shape)(int, int)) {
     QvGameSettings s;
@@ -64,7 +66,8 @@ void BM_CompleteMove(benchmark::State& state) {
     eng::seedRandom48(3);
     auto rebuild = [&] {
         // Row 0 is five squares; the rest never matches three in a row.
-        logic->startGame(boardSettings(8, 11, 6, [](int c, int r) { return r == 0 && c < 5 ? 0 : 1 + (c + 2 * r) % 5; }));
+        logic->startGame(boardSettings(
+            8, 11, 6, [](int c, int r) { return r == 0 && c < 5 ? 0 : 1 + (c + 2 * r) % 5; }));
     };
     rebuild();
     for (auto _ : state) {

@@ -23,8 +23,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -39,7 +43,8 @@ void giveAction(Node* n, int i) {
     if (i % 4 == 0) {
         n->runAction(RepeatForever::create(RotateBy::create(d, 90)));
     } else {
-        auto* move = MoveBy::create(d, {static_cast<float>(i % 13) + 4, static_cast<float>(i % 5) - 2});
+        auto* move =
+            MoveBy::create(d, {static_cast<float>(i % 13) + 4, static_cast<float>(i % 5) - 2});
         n->runAction(RepeatForever::create(Sequence::create(move, move->reverse())));
     }
 }

@@ -60,20 +60,25 @@ struct Scene {
                 float a = std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy) / 32.f);
                 auto v = static_cast<std::uint8_t>(a * 255);
                 std::uint8_t* p = &px[static_cast<size_t>((y * 1024 + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v, p[2] = static_cast<std::uint8_t>(v / 2),
-                p[3] = v;
+                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v,
+                p[2] = static_cast<std::uint8_t>(v / 2), p[3] = v;
             }
         s->sheet = Texture2D::createWithRawData(px.data(), 1024, 1024, true);
-        const std::uint8_t tilePx[4 * 4] = {40, 40, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0, 40, 40, 40, 255};
+        const std::uint8_t tilePx[4 * 4] = {40, 40, 40, 255, 0,  0,  0,  0,
+                                            0,  0,  0,  0,   40, 40, 40, 255};
         s->tile = Texture2D::createWithRawData(tilePx, 2, 2, true);
-        s->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear, TextureWrap::Repeat, TextureWrap::Repeat});
+        s->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear,
+                                   TextureWrap::Repeat, TextureWrap::Repeat});
         s->canvas = RenderTarget::create(kW, kH);
         for (int i = 0; i < kSprites; ++i) {
             int f = i % 256;
             float u = (f % 16) / 16.f, v = (f / 16) / 16.f, d = 1 / 16.f;
             Color4B c{255, 255, 255, 255};
             Sprite sp;
-            sp.quad = {{{0, 0}, c, {u, v + d}}, {{64, 0}, c, {u + d, v + d}}, {{0, 64}, c, {u, v}}, {{64, 64}, c, {u + d, v}}};
+            sp.quad = {{{0, 0}, c, {u, v + d}},
+                       {{64, 0}, c, {u + d, v + d}},
+                       {{0, 64}, c, {u, v}},
+                       {{64, 64}, c, {u + d, v}}};
             float angle = i * 0.37f, scale = 0.8f + (i % 5) * 0.1f;
             float cs = std::cos(angle) * scale, sn = std::sin(angle) * scale;
             // Anchor in the middle, then placed over the screen.
@@ -91,17 +96,24 @@ struct Scene {
     void drawSprites() {
         const AffineTransform parent{1, 0, 0, 1, 0, 0};
         for (const Sprite& sp : sprites)
-            renderer->drawQuads({sheet.get(), BlendFunc::alphaPremultiplied()}, &sp.quad, 1, sp.transform.then(parent));
+            renderer->drawQuads({sheet.get(), BlendFunc::alphaPremultiplied()}, &sp.quad, 1,
+                                sp.transform.then(parent));
     }
 
     void canvasPass() {
         renderer->pushRenderTarget(canvas.get(), Color4F{0, 0, 0, 0});
-        for (int i = 0; i < 40; ++i) renderer->drawQuads({sheet.get(), BlendFunc::additive()}, &sprites[i].quad, 1, sprites[i].transform);
+        for (int i = 0; i < 40; ++i)
+            renderer->drawQuads({sheet.get(), BlendFunc::additive()}, &sprites[i].quad, 1,
+                                sprites[i].transform);
         const Color4B w{255, 255, 255, 255};
-        Quad full{{{0, 0}, w, {0, kH / 32.f}}, {{kW, 0}, w, {kW / 32.f, kH / 32.f}}, {{0, kH}, w, {0, 0}}, {{kW, kH}, w, {kW / 32.f, 0}}};
+        Quad full{{{0, 0}, w, {0, kH / 32.f}},
+                  {{kW, 0}, w, {kW / 32.f, kH / 32.f}},
+                  {{0, kH}, w, {0, 0}},
+                  {{kW, kH}, w, {kW / 32.f, 0}}};
         renderer->drawQuads({tile.get(), {BlendFactor::DstAlpha, BlendFactor::One}}, &full, 1, {});
         renderer->popRenderTarget();
-        Quad show{{{0, 0}, w, {0, 0}}, {{kW, 0}, w, {1, 0}}, {{0, kH}, w, {0, 1}}, {{kW, kH}, w, {1, 1}}};
+        Quad show{
+            {{0, 0}, w, {0, 0}}, {{kW, 0}, w, {1, 0}}, {{0, kH}, w, {0, 1}}, {{kW, kH}, w, {1, 1}}};
         renderer->drawQuads({canvas->getTexture()}, &show, 1, {});
     }
 
@@ -123,7 +135,8 @@ void run(benchmark::State& state, bool withSprites, bool withCanvas, bool waitFo
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
         s->drawFrame(withSprites, withCanvas);
-        double submitted = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double submitted =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
         if (waitForGpu) s->renderer->finish();
         auto t1 = std::chrono::steady_clock::now();
         state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
@@ -144,12 +157,24 @@ void run(benchmark::State& state, bool withSprites, bool withCanvas, bool waitFo
 }  // namespace
 
 // Time: until the last GL call returns.
-BENCHMARK_CAPTURE(run, sprites_submit, true, false, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run, canvas_submit, false, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(run, sprites_and_canvas_submit, true, true, false)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, sprites_submit, true, false, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, canvas_submit, false, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(run, sprites_and_canvas_submit, true, true, false)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
 // Time: until the picture is drawn.
-BENCHMARK_CAPTURE(run, sprites_full, true, false, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, canvas_full, false, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(run, sprites_and_canvas_full, true, true, true)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sprites_full, true, false, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, canvas_full, false, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(run, sprites_and_canvas_full, true, true, true)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

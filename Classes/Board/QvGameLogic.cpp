@@ -54,7 +54,9 @@ QvGameLogic::~QvGameLogic() {
     if (dropMatrix_) dropMatrix_->release();
 }
 
-bool QvGameLogic::initWithGame(int type) { return init(type); }
+bool QvGameLogic::initWithGame(int type) {
+    return init(type);
+}
 
 bool QvGameLogic::init(int type) {
     chainType = ELEMENT_ZOMBIE;
@@ -79,7 +81,8 @@ void QvGameLogic::giveBackAll(RecordList& list) {
     for (ElementData* record : list) pools_->addElementData(record);
 }
 
-void QvGameLogic::fillFromElement(ElementData* record, const QvBoardElement* e, int column, int row) const {
+void QvGameLogic::fillFromElement(ElementData* record, const QvBoardElement* e, int column,
+                                  int row) const {
     record->column = column;
     record->row = row;
     // The stage layer reads the shape of removed records for its achievements.
@@ -104,7 +107,8 @@ ElementData* QvGameLogic::addUserElementDataToSelected(RecordList& list, int col
     return record;
 }
 
-ElementData* QvGameLogic::addElementDataToSelected(RecordList& list, int column, int row, float delay) {
+ElementData* QvGameLogic::addElementDataToSelected(RecordList& list, int column, int row,
+                                                   float delay) {
     QvBoardElement* e = elementAt(column, row);
     if (!e) return nullptr;
     ElementData* record = takeRecord();
@@ -127,7 +131,9 @@ bool QvGameLogic::checkContains(const RecordList& list, int column, int row) {
     return false;
 }
 
-bool QvGameLogic::isContainsInSelectedAll(int column, int row) const { return checkContains(selection, column, row); }
+bool QvGameLogic::isContainsInSelectedAll(int column, int row) const {
+    return checkContains(selection, column, row);
+}
 
 void QvGameLogic::submitAchievement(float value, const std::string& id) const {
     PlatformWrapper::submitAchievement(value, id);
@@ -146,7 +152,9 @@ bool QvGameLogic::pointToCell(const eng::Vec2& point, int& column, int& row) con
     // board still lands in column 0 or row 0.
     const float fc = point.x / static_cast<float>(elementSize);
     const float fr = point.y / static_cast<float>(elementSize);
-    if (!(fc > -1.0f && fr > -1.0f && fc < static_cast<float>(columns) && fr < static_cast<float>(rows))) return false;
+    if (!(fc > -1.0f && fr > -1.0f && fc < static_cast<float>(columns) &&
+          fr < static_cast<float>(rows)))
+        return false;
     column = static_cast<int>(fc);
     row = static_cast<int>(fr);
     return onBoard(column, row);
@@ -156,7 +164,8 @@ eng::Color3B QvGameLogic::getColorForPoint(const eng::Vec2& point) const {
     if (elementSize <= 0) return {200, 200, 200};
     const float fc = std::floor(point.x / static_cast<float>(elementSize));
     const float fr = std::floor(point.y / static_cast<float>(elementSize));
-    if (!(fc >= 0 && fr >= 0 && fc < static_cast<float>(columns) && fr < static_cast<float>(rows))) {
+    if (!(fc >= 0 && fr >= 0 && fc < static_cast<float>(columns) &&
+          fr < static_cast<float>(rows))) {
         return {200, 200, 200};
     }
     const QvBoardElement* e = elementAt(static_cast<int>(fc), static_cast<int>(fr));
@@ -207,8 +216,8 @@ void QvGameLogic::initWithElementsAndMatrix(const QvGameSettings& s) {
     columns = std::clamp(s.colums, 0, kMaxSide);
     rows = std::clamp(s.rows, 0, kMaxSide);
     if (columns != s.colums || rows != s.rows) {
-        eng::log("board %d x %d does not fit %d x %d: cut to %d x %d", s.colums, s.rows, kMaxSide, kMaxSide, columns,
-                 rows);
+        eng::log("board %d x %d does not fit %d x %d: cut to %d x %d", s.colums, s.rows, kMaxSide,
+                 kMaxSide, columns, rows);
     }
     elementsTypeCount = s.elements_type_count;
     gameMode = s.game_type;
@@ -228,8 +237,8 @@ void QvGameLogic::initWithElementsAndMatrix(const QvGameSettings& s) {
                     eng::log("element pool is empty: cell %d, %d stays empty", ci, ri);
                 } else {
                     view_->addElementToBoard(e, kElementZOrder);
-                    e->init(ci, ri, ElementPref{record->colorType, record->elementType}, gameMode, settings.prefs,
-                            elementsTypeCount);
+                    e->init(ci, ri, ElementPref{record->colorType, record->elementType}, gameMode,
+                            settings.prefs, elementsTypeCount);
                     e->setBoost(record->boostType, false, true);
                     e->startDrop(getDropType(ci, ri), dropArg);
                     grid_[ci][ri] = e;
@@ -245,7 +254,8 @@ void QvGameLogic::initWithElementsAndMatrix(const QvGameSettings& s) {
         for (int r = 0; r < rows; ++r) closeGaps(moving_, c, r, getDropType(c, r), dropArg, false);
     }
     for (ElementData* entry : moving_) {
-        if (QvBoardElement* e = elementAt(entry->column, entry->row)) e->startDrop(entry->dropType, dropArg);
+        if (QvBoardElement* e = elementAt(entry->column, entry->row))
+            e->startDrop(entry->dropType, dropArg);
         pools_->addElementData(entry);
     }
     moving_.clear();
@@ -326,12 +336,24 @@ bool QvGameLogic::isNeighborToLast(int row, int column) {
         return true;
     }
     if (row == lr - 1) {
-        if (column == lc - 1) { lastTransition = TRANSITION_DIAGONAL_FORWARD; return true; }
-        if (column == lc + 1) { lastTransition = TRANSITION_DIAGONAL_BACK; return true; }
+        if (column == lc - 1) {
+            lastTransition = TRANSITION_DIAGONAL_FORWARD;
+            return true;
+        }
+        if (column == lc + 1) {
+            lastTransition = TRANSITION_DIAGONAL_BACK;
+            return true;
+        }
     }
     if (row == lr + 1) {
-        if (column == lc - 1) { lastTransition = TRANSITION_DIAGONAL_BACK; return true; }
-        if (column == lc + 1) { lastTransition = TRANSITION_DIAGONAL_FORWARD; return true; }
+        if (column == lc - 1) {
+            lastTransition = TRANSITION_DIAGONAL_BACK;
+            return true;
+        }
+        if (column == lc + 1) {
+            lastTransition = TRANSITION_DIAGONAL_FORWARD;
+            return true;
+        }
     }
     return false;
 }
@@ -339,7 +361,8 @@ bool QvGameLogic::isNeighborToLast(int row, int column) {
 void QvGameLogic::applyVibration() {
     const int count = static_cast<int>(selection.size());
     for (int i = 0; i < count; ++i) {
-        if (QvBoardElement* e = elementAt(selection[i]->column, selection[i]->row)) e->increaseVibration(i, count);
+        if (QvBoardElement* e = elementAt(selection[i]->column, selection[i]->row))
+            e->increaseVibration(i, count);
     }
 }
 
@@ -379,7 +402,8 @@ void QvGameLogic::buildPreview() {
     for (std::size_t i = 0; i < preview.size(); ++i) {
         const ElementData* record = preview[i];
         if (elementAt(record->column, record->row)) {
-            checkBoostAtElement(preview, record->column, record->row, static_cast<int>(record->delay));
+            checkBoostAtElement(preview, record->column, record->row,
+                                static_cast<int>(record->delay));
         }
     }
     boostsInMove = 0;
@@ -398,7 +422,8 @@ QvGameLogic::RecordList& QvGameLogic::touchMoved(const eng::Vec2& point) {
     if (gameType == GAME_TYPE_SLIDE) {
         if (isContainsInSelected(c, r)) {
             changed = true;
-        } else if (selection.empty() || (isNeighborToLast(r, c) && !isContainsInSelectedAll(c, r))) {
+        } else if (selection.empty() ||
+                   (isNeighborToLast(r, c) && !isContainsInSelectedAll(c, r))) {
             QvBoardElement* e = elementAt(c, r);
             const bool fits = e && e->getElementType() >= 0 &&
                               (chainType == ELEMENT_ZOMBIE || e->getElementType() == chainType);

@@ -73,7 +73,8 @@ public:
 
     // --- slide and refill -----------------------------------------------------
     void dropElements();
-    int swapAndMoveElement(MovingList& list, int fromColumn, int fromRow, int toColumn, int toRow, float delay);
+    int swapAndMoveElement(MovingList& list, int fromColumn, int fromRow, int toColumn, int toRow,
+                           float delay);
     ElementData* addMovingElement(MovingList& list, int column, int row, int dropType);
     void addAndMoveElement(MovingList& list, int column, int row, int dropType, float delay);
     void addZombie();
@@ -93,7 +94,9 @@ public:
         return onBoard(column, row) ? grid_[column][row] : nullptr;
     }
     int getDropType(int column, int row) const;
-    bool onBoard(int column, int row) const { return column >= 0 && row >= 0 && column < columns && row < rows; }
+    bool onBoard(int column, int row) const {
+        return column >= 0 && row >= 0 && column < columns && row < rows;
+    }
     const RecordList& getSelection() const { return selection; }
     const std::vector<int>& getTransitions() const { return transitions; }
 
@@ -128,7 +131,8 @@ private:
     ElementData* takeRecord();
     void giveBackAll(RecordList& list);
     static void emptyList(RecordList& list);
-    void fillFromElement(ElementData* record, const QvBoardElement* element, int column, int row) const;
+    void fillFromElement(ElementData* record, const QvBoardElement* element, int column,
+                         int row) const;
     void applyVibration();
     void reapplyChainShine();
     void buildPreview();
@@ -148,10 +152,10 @@ private:
 
     RecordList selection;
     RecordList preview;
-    RecordList moveList_;      // scratch of the availability check
+    RecordList moveList_;  // scratch of the availability check
     std::vector<int> transitions;
     zelArray<int> createdBoosts_;  // boosts one released chain created
-    MovingList moving_;        // reused by every drop pass
+    MovingList moving_;            // reused by every drop pass
 
     // Elements whose side checks a group search changed: only those need
     // resetting before the next search (all the others are still fresh).

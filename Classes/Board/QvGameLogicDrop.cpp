@@ -48,7 +48,8 @@ int QvGameLogic::swapAndMoveElement(MovingList& list, int fc, int fr, int tc, in
     return 0;
 }
 
-void QvGameLogic::addAndMoveElement(MovingList& list, int column, int row, int dropType, float delay) {
+void QvGameLogic::addAndMoveElement(MovingList& list, int column, int row, int dropType,
+                                    float delay) {
     if (!onBoard(column, row)) return;
     const int kinds = std::min(elementsTypeCount, settings.prefs.count());
     if (kinds <= 0) {
@@ -73,34 +74,52 @@ void QvGameLogic::addAndMoveElement(MovingList& list, int column, int row, int d
     const float cy = static_cast<float>(row * s + s / 2);
     const float far = static_cast<float>(kEntryDistance * s);
     switch (dropType) {
-        case DROP_NONE: e->setBoardPosition({cx, cy}); break;
-        case DROP_DOWN: e->setBoardPosition({cx, far}); break;
-        case DROP_LEFT: e->setBoardPosition({far, cy}); break;
-        case DROP_UP: e->setBoardPosition({cx, -far}); break;
-        case DROP_RIGHT: e->setBoardPosition({-far, cy}); break;
-        default: break;
+        case DROP_NONE:
+            e->setBoardPosition({cx, cy});
+            break;
+        case DROP_DOWN:
+            e->setBoardPosition({cx, far});
+            break;
+        case DROP_LEFT:
+            e->setBoardPosition({far, cy});
+            break;
+        case DROP_UP:
+            e->setBoardPosition({cx, -far});
+            break;
+        case DROP_RIGHT:
+            e->setBoardPosition({-far, cy});
+            break;
+        default:
+            break;
     }
     addMovingElement(list, column, row, dropType);
 }
 
-void QvGameLogic::closeGaps(MovingList& list, int c, int r, int dropType, float delay, bool refill) {
+void QvGameLogic::closeGaps(MovingList& list, int c, int r, int dropType, float delay,
+                            bool refill) {
     int n = 0;
     switch (dropType) {
         case DROP_DOWN:
             for (int p = r; p < rows; ++p) n += swapAndMoveElement(list, c, p, c, p - n, delay);
-            if (refill) for (int k = 0; k < n; ++k) addAndMoveElement(list, c, rows - 1 - k, DROP_DOWN, delay);
+            if (refill)
+                for (int k = 0; k < n; ++k)
+                    addAndMoveElement(list, c, rows - 1 - k, DROP_DOWN, delay);
             break;
         case DROP_LEFT:
             for (int p = c; p < columns; ++p) n += swapAndMoveElement(list, p, r, p - n, r, delay);
-            if (refill) for (int k = 0; k < n; ++k) addAndMoveElement(list, columns - 1 - k, r, DROP_LEFT, delay);
+            if (refill)
+                for (int k = 0; k < n; ++k)
+                    addAndMoveElement(list, columns - 1 - k, r, DROP_LEFT, delay);
             break;
         case DROP_UP:
             for (int p = r; p >= 0; --p) n += swapAndMoveElement(list, c, p, c, p + n, delay);
-            if (refill) for (int k = 0; k < n; ++k) addAndMoveElement(list, c, k, DROP_UP, delay);
+            if (refill)
+                for (int k = 0; k < n; ++k) addAndMoveElement(list, c, k, DROP_UP, delay);
             break;
         case DROP_RIGHT:
             for (int p = c; p >= 0; --p) n += swapAndMoveElement(list, p, r, p + n, r, delay);
-            if (refill) for (int k = 0; k < n; ++k) addAndMoveElement(list, k, r, DROP_RIGHT, delay);
+            if (refill)
+                for (int k = 0; k < n; ++k) addAndMoveElement(list, k, r, DROP_RIGHT, delay);
             break;
         default:
             break;
@@ -135,7 +154,8 @@ void QvGameLogic::dropElements() {
         }
     }
     for (ElementData* entry : moving_) {
-        if (QvBoardElement* e = elementAt(entry->column, entry->row)) e->startDrop(entry->dropType, 0);
+        if (QvBoardElement* e = elementAt(entry->column, entry->row))
+            e->startDrop(entry->dropType, 0);
     }
     for (ElementData* entry : moving_) pools_->addElementData(entry);
     moving_.clear();

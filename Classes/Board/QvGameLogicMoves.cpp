@@ -33,8 +33,10 @@ float distance(int x0, int y0, int x1, int y1) {
 }  // namespace
 
 void QvGameLogic::noteSideCheckTouched(QvBoardElement* element) {
-    if (touchedSideCount_ < kMaxCells) touchedSides_[touchedSideCount_++] = element;
-    else sidesFresh_ = false;
+    if (touchedSideCount_ < kMaxCells)
+        touchedSides_[touchedSideCount_++] = element;
+    else
+        sidesFresh_ = false;
 }
 
 void QvGameLogic::refreshSideChecks() {
@@ -99,7 +101,8 @@ bool QvGameLogic::checkMove(RecordList& list, int column, int row, bool hint) {
     if (hint) {
         for (std::size_t i = 0; i < list.size(); ++i) {
             ElementData* record = list[i];
-            view_->runAfter(this, 0.5f + 0.06f * static_cast<float>(i), [this, record] { applyShineForTip(record); });
+            view_->runAfter(this, 0.5f + 0.06f * static_cast<float>(i),
+                            [this, record] { applyShineForTip(record); });
         }
     }
     emptyList(list);
@@ -187,32 +190,61 @@ void QvGameLogic::cleanWithAnimation(int animationCase, bool discardBoosts) {
             record->byPlayer = false;
             float delay = record->delay;
             switch (animationCase) {
-                case 1: delay = static_cast<float>(c + r); break;
-                case 2: delay = static_cast<float>((c + r) % C); break;
+                case 1:
+                    delay = static_cast<float>(c + r);
+                    break;
+                case 2:
+                    delay = static_cast<float>((c + r) % C);
+                    break;
                 case 3:
-                case 9: delay = static_cast<float>((c * r) % R); break;
+                case 9:
+                    delay = static_cast<float>((c * r) % R);
+                    break;
                 case 4:
-                case 14: delay = static_cast<float>(std::max(c, r)); break;
-                case 5: delay = static_cast<float>(c); break;
-                case 6: delay = static_cast<float>(r); break;
+                case 14:
+                    delay = static_cast<float>(std::max(c, r));
+                    break;
+                case 5:
+                    delay = static_cast<float>(c);
+                    break;
+                case 6:
+                    delay = static_cast<float>(r);
+                    break;
                 case 7:
                 case 10:
                 case 11:
-                case 12: delay = static_cast<float>(std::abs(c - r)); break;
-                case 8: delay = static_cast<float>((c * r) % C); break;
-                case 13: delay = static_cast<float>(std::min(c, r)); break;
-                case 15: delay = static_cast<float>((c * r) % 20); break;
-                case 16: delay = static_cast<float>(C - c); break;
-                case 17: delay = static_cast<float>(R - r); break;
+                case 12:
+                    delay = static_cast<float>(std::abs(c - r));
+                    break;
+                case 8:
+                    delay = static_cast<float>((c * r) % C);
+                    break;
+                case 13:
+                    delay = static_cast<float>(std::min(c, r));
+                    break;
+                case 15:
+                    delay = static_cast<float>((c * r) % 20);
+                    break;
+                case 16:
+                    delay = static_cast<float>(C - c);
+                    break;
+                case 17:
+                    delay = static_cast<float>(R - r);
+                    break;
                 case 18: {
                     const int rx = static_cast<int>(eng::random48() % C);
                     const int ry = static_cast<int>(eng::random48() % R);
                     delay = static_cast<float>(1.5 * static_cast<double>(distance(c, r, rx, ry)));
                     break;
                 }
-                case 19: delay = distance(c, r, cx, cy); break;
-                case 20: delay = std::fabs(distance(c, r, cx, cy) - 10.0f); break;
-                default: break;
+                case 19:
+                    delay = distance(c, r, cx, cy);
+                    break;
+                case 20:
+                    delay = std::fabs(distance(c, r, cx, cy) - 10.0f);
+                    break;
+                default:
+                    break;
             }
             record->delay = delay;
             eng::log("animationCase = %d", animationCase);
@@ -237,7 +269,8 @@ void QvGameLogic::killElement(ElementData* record, bool withParticles) {
         if (QvBoardEmitter* burst = pools_->getDeadParticle()) {
             burst->detachFromParent();
             view_->addEmitterToBoard(burst);
-            burst->setBurstColor({record->color.r / 255.0f, record->color.g / 255.0f, record->color.b / 255.0f, 1.0f});
+            burst->setBurstColor({record->color.r / 255.0f, record->color.g / 255.0f,
+                                  record->color.b / 255.0f, 1.0f});
             const int s = elementSize;
             burst->setBoardPosition({static_cast<float>(record->column * s + s / 2),
                                      static_cast<float>(record->row * s + s / 2)});
@@ -246,14 +279,17 @@ void QvGameLogic::killElement(ElementData* record, bool withParticles) {
             pools_->addDeadParticle(burst);
             view_->runAfter(this, 2.0f, [this, burst] { restoreDeadToPool(burst); });
         }
-        if (record->delay != 0) view_->runAfter(this, after, [this, record] { applyShine(record); });
+        if (record->delay != 0)
+            view_->runAfter(this, after, [this, record] { applyShine(record); });
     } else {
         view_->runAfter(this, after, [this, record] { applyShuffleShine(record); });
     }
     pools_->addElement(e);
 }
 
-void QvGameLogic::applyShineForTip(ElementData* record) { view_->applyShineToElement(record); }
+void QvGameLogic::applyShineForTip(ElementData* record) {
+    view_->applyShineToElement(record);
+}
 
 void QvGameLogic::applyShuffleShine(ElementData* record) {
     view_->applyShineToElement(record);

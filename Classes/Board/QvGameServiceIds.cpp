@@ -32,7 +32,9 @@ void load(IdTable& t) {
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) || !root.isObject()) return;
+    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) ||
+        !root.isObject())
+        return;
     const Json::Value& achievements = root["achievements"];
     if (!achievements.isObject()) return;
     for (const auto& name : achievements.getMemberNames()) {
@@ -50,7 +52,8 @@ std::string QvGameServiceIds::achievement(const std::string& name) {
     if (it != t.ids.end()) return it->second;
     if (!t.fallbackLogged) {
         t.fallbackLogged = true;
-        eng::log("%s has no identifier for %s: achievements go under their own names", kConfigFile, name.c_str());
+        eng::log("%s has no identifier for %s: achievements go under their own names", kConfigFile,
+                 name.c_str());
     }
     return name;
 }

@@ -1,5 +1,6 @@
 #include "DesktopPlatformBackend.h"
 
+#include <json/json.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <json/json.h>
 
 #include "PlatformWrapper.h"
 #include "base/Log.h"
@@ -27,7 +27,9 @@ std::tm localNow() {
 }
 
 bool isWebAddress(const std::string& url) {
-    auto startsWith = [&](const char* scheme) { return strncasecmp(url.c_str(), scheme, std::strlen(scheme)) == 0; };
+    auto startsWith = [&](const char* scheme) {
+        return strncasecmp(url.c_str(), scheme, std::strlen(scheme)) == 0;
+    };
     return startsWith("http://") || startsWith("https://");
 }
 
@@ -50,7 +52,9 @@ std::string findInPath(const std::string& program) {
 }  // namespace
 
 DesktopPlatformBackend::DesktopPlatformBackend(std::string folder)
-    : folder_(std::move(folder)), launcher_(&DesktopPlatformBackend::spawnDetached), clock_(&localNow) {
+    : folder_(std::move(folder)),
+      launcher_(&DesktopPlatformBackend::spawnDetached),
+      clock_(&localNow) {
     if (!folder_.empty() && folder_.back() != '/') folder_.push_back('/');
 }
 
@@ -71,14 +75,16 @@ void DesktopPlatformBackend::appendAnalytics(const std::string& entry) {
     if (!ok) eng::log("DesktopPlatformBackend: cannot append to %s", path.c_str());
 }
 
-void DesktopPlatformBackend::logEvent(const std::string& name, const EventParameter* parameter, bool timed) {
+void DesktopPlatformBackend::logEvent(const std::string& name, const EventParameter* parameter,
+                                      bool timed) {
     std::string entry = "logEvent " + name;
     if (parameter) entry += " " + parameter->key + "=" + parameter->value;
     if (timed) entry += " timed";
     appendAnalytics(entry);
 }
 
-void DesktopPlatformBackend::endTimedEvent(const std::string& name, const EventParameter* parameter) {
+void DesktopPlatformBackend::endTimedEvent(const std::string& name,
+                                           const EventParameter* parameter) {
     std::string entry = "endTimedEvent " + name;
     if (parameter) entry += " " + parameter->key + "=" + parameter->value;
     appendAnalytics(entry);
@@ -97,7 +103,8 @@ void DesktopPlatformBackend::loadStore() {
     Json::CharReaderBuilder builder;
     std::string errors;
     std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) && root.isObject();
+    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) &&
+              root.isObject();
     auto readTable = [&](const char* name, std::map<std::string, int>& table) {
         const Json::Value& obj = root[name];
         if (obj.isNull()) return;
@@ -122,7 +129,8 @@ void DesktopPlatformBackend::loadStore() {
         // that could still be recovered by hand is lost.
         std::string aside = path + ".broken";
         std::rename(path.c_str(), aside.c_str());
-        eng::log("DesktopPlatformBackend: cannot read %s; moved to %s, starting afresh", path.c_str(), aside.c_str());
+        eng::log("DesktopPlatformBackend: cannot read %s; moved to %s, starting afresh",
+                 path.c_str(), aside.c_str());
     }
 }
 
@@ -138,7 +146,8 @@ void DesktopPlatformBackend::saveStore() {
         eng::log("DesktopPlatformBackend: cannot save %s", path.c_str());
 }
 
-void DesktopPlatformBackend::raise(std::map<std::string, int>& table, const std::string& id, int value) {
+void DesktopPlatformBackend::raise(std::map<std::string, int>& table, const std::string& id,
+                                   int value) {
     loadStore();
     auto it = table.find(id);
     if (it != table.end() && it->second >= value) return;
@@ -146,9 +155,13 @@ void DesktopPlatformBackend::raise(std::map<std::string, int>& table, const std:
     saveStore();
 }
 
-void DesktopPlatformBackend::submitAchievement(int value, const std::string& id) { raise(achievements_, id, value); }
+void DesktopPlatformBackend::submitAchievement(int value, const std::string& id) {
+    raise(achievements_, id, value);
+}
 
-void DesktopPlatformBackend::submitScore(int score, const std::string& id) { raise(scores_, id, score); }
+void DesktopPlatformBackend::submitScore(int score, const std::string& id) {
+    raise(scores_, id, score);
+}
 
 std::optional<int> DesktopPlatformBackend::achievementValue(const std::string& id) {
     loadStore();
@@ -191,7 +204,8 @@ bool DesktopPlatformBackend::isLoggedIn(SocialNetwork network, bool login) {
             name = "Facebook";
             break;
         case SocialNetwork::Vkontakte:
-            signedIn = has(PlatformWrapper::kVkontakteTokenKey) && has(PlatformWrapper::kVkontakteUserIdKey);
+            signedIn = has(PlatformWrapper::kVkontakteTokenKey) &&
+                       has(PlatformWrapper::kVkontakteUserIdKey);
             name = "VKontakte";
             break;
         case SocialNetwork::Twitter:
@@ -201,7 +215,8 @@ bool DesktopPlatformBackend::isLoggedIn(SocialNetwork network, bool login) {
         case SocialNetwork::GooglePlus:
             break;
     }
-    if (!signedIn && login) eng::log("PlatformWrapper: %s sign-in is not available on the desktop", name);
+    if (!signedIn && login)
+        eng::log("PlatformWrapper: %s sign-in is not available on the desktop", name);
     return signedIn;
 }
 
@@ -215,21 +230,28 @@ void DesktopPlatformBackend::shareOnGPlus(const std::string& text) {
 
 // --- the rest -------------------------------------------------------------------------
 
-void DesktopPlatformBackend::showRateAlert() { eng::log("PlatformWrapper: rate request"); }
+void DesktopPlatformBackend::showRateAlert() {
+    eng::log("PlatformWrapper: rate request");
+}
 
-void DesktopPlatformBackend::showReviewView() { eng::log("PlatformWrapper: review page request"); }
+void DesktopPlatformBackend::showReviewView() {
+    eng::log("PlatformWrapper: review page request");
+}
 
 void DesktopPlatformBackend::openURL(const std::string& url) {
     // Only web pages: a link from data must not become a way to open local
     // files or hand arbitrary schemes to the desktop.
     if (!isWebAddress(url)) {
-        eng::log("PlatformWrapper: not opening %s: only http and https links are opened", url.c_str());
+        eng::log("PlatformWrapper: not opening %s: only http and https links are opened",
+                 url.c_str());
         return;
     }
     if (!launcher_({"xdg-open", url})) eng::log("PlatformWrapper: cannot open %s", url.c_str());
 }
 
-bool DesktopPlatformBackend::isNightAt(const std::tm& local) { return local.tm_hour >= 22 || local.tm_hour < 6; }
+bool DesktopPlatformBackend::isNightAt(const std::tm& local) {
+    return local.tm_hour >= 22 || local.tm_hour < 6;
+}
 
 int DesktopPlatformBackend::dayNumberOf(const std::tm& local) {
     using namespace std::chrono;
@@ -238,9 +260,13 @@ int DesktopPlatformBackend::dayNumberOf(const std::tm& local) {
     return static_cast<int>(sys_days(date).time_since_epoch().count());
 }
 
-bool DesktopPlatformBackend::isNight() { return isNightAt(clock_()); }
+bool DesktopPlatformBackend::isNight() {
+    return isNightAt(clock_());
+}
 
-int DesktopPlatformBackend::getCurrentDay() { return dayNumberOf(clock_()); }
+int DesktopPlatformBackend::getCurrentDay() {
+    return dayNumberOf(clock_());
+}
 
 bool DesktopPlatformBackend::spawnDetached(const std::vector<std::string>& argv) {
     if (argv.empty()) return false;
@@ -257,7 +283,8 @@ bool DesktopPlatformBackend::spawnDetached(const std::vector<std::string>& argv)
 
     pid_t child = ::fork();
     if (child < 0) {
-        eng::log("DesktopPlatformBackend: cannot start %s: %s", program.c_str(), std::strerror(errno));
+        eng::log("DesktopPlatformBackend: cannot start %s: %s", program.c_str(),
+                 std::strerror(errno));
         return false;
     }
     if (child == 0) {

@@ -20,7 +20,8 @@ JNIEnv* envOf(JavaVM* vm) {
     if (got == JNI_EDETACHED) {
         // The game thread is a Java thread on Android; a test's main thread
         // made the JVM. Anything else is attached once and stays so.
-        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK) env = nullptr;
+        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+            env = nullptr;
     } else if (got != JNI_OK) {
         env = nullptr;
     }
@@ -39,7 +40,8 @@ std::optional<std::string> jniToUtf8(JNIEnv* env, jstring text) {
 
 jstring jniFromUtf8(JNIEnv* env, const std::string& text) {
     std::u16string units = utf8ToUtf16(text);
-    return env->NewString(reinterpret_cast<const jchar*>(units.data()), static_cast<jsize>(units.size()));
+    return env->NewString(reinterpret_cast<const jchar*>(units.data()),
+                          static_cast<jsize>(units.size()));
 }
 
 // One call of one static method. Runs inside its own local-reference frame,
@@ -59,7 +61,9 @@ public:
                 if (!method_) env_->ExceptionClear();  // NoSuchMethodError
             }
         }
-        if (!method_) eng::log("%s %d: error to get methodInfo", baseName(where.file_name()), int(where.line()));
+        if (!method_)
+            eng::log("%s %d: error to get methodInfo", baseName(where.file_name()),
+                     int(where.line()));
     }
     ~Call() {
         if (framed_) env_->PopLocalFrame(nullptr);
@@ -135,7 +139,8 @@ JniPlatformBackend::~JniPlatformBackend() {
     if (JNIEnv* env = envOf(vm_)) env->DeleteGlobalRef(class_);
 }
 
-void JniPlatformBackend::logEvent(const std::string& name, const EventParameter* parameter, bool timed) {
+void JniPlatformBackend::logEvent(const std::string& name, const EventParameter* parameter,
+                                  bool timed) {
     if (!parameter && !timed) {
         Call call(*this, "logEvent", "(Ljava/lang/String;)V");
         if (call) call.callVoid(call.str(name));
@@ -144,11 +149,13 @@ void JniPlatformBackend::logEvent(const std::string& name, const EventParameter*
         if (call) call.callVoid(call.str(name), jboolean(JNI_TRUE));
     } else if (!timed) {
         Call call(*this, "logEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
-        if (call) call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value));
+        if (call)
+            call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value));
     } else {
         Call call(*this, "logEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;Z)V");
         if (call)
-            call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value), jboolean(JNI_TRUE));
+            call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value),
+                          jboolean(JNI_TRUE));
     }
 }
 
@@ -157,8 +164,10 @@ void JniPlatformBackend::endTimedEvent(const std::string& name, const EventParam
         Call call(*this, "endTimedEvent", "(Ljava/lang/String;)V");
         if (call) call.callVoid(call.str(name));
     } else {
-        Call call(*this, "endTimedEvent", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
-        if (call) call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value));
+        Call call(*this, "endTimedEvent",
+                  "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V");
+        if (call)
+            call.callVoid(call.str(name), call.str(parameter->key), call.str(parameter->value));
     }
 }
 
@@ -185,10 +194,17 @@ void JniPlatformBackend::showAchievements() {
 bool JniPlatformBackend::isLoggedIn(SocialNetwork network, bool login) {
     const char* method = "isGPlusLoggedIn";
     switch (network) {
-        case SocialNetwork::Facebook: method = "isFacebookLoggedIn"; break;
-        case SocialNetwork::Vkontakte: method = "isVkLoggedIn"; break;
-        case SocialNetwork::Twitter: method = "isTwitterLoggedIn"; break;
-        case SocialNetwork::GooglePlus: break;
+        case SocialNetwork::Facebook:
+            method = "isFacebookLoggedIn";
+            break;
+        case SocialNetwork::Vkontakte:
+            method = "isVkLoggedIn";
+            break;
+        case SocialNetwork::Twitter:
+            method = "isTwitterLoggedIn";
+            break;
+        case SocialNetwork::GooglePlus:
+            break;
     }
     Call call(*this, method, "(Z)Z");
     return call && call.callBoolean(jboolean(login ? JNI_TRUE : JNI_FALSE));
@@ -234,29 +250,36 @@ int JniPlatformBackend::getCurrentDay() {
 
 extern "C" {
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_facebookDidLogin(JNIEnv* env, jclass, jstring token) {
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_facebookDidLogin(JNIEnv* env, jclass,
+                                                                                jstring token) {
     PlatformWrapper::facebookDidLogin(jniToUtf8(env, token));
 }
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_vkontakteDidLogin(JNIEnv* env, jclass, jstring token,
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_vkontakteDidLogin(JNIEnv* env,
+                                                                                 jclass,
+                                                                                 jstring token,
                                                                                  jstring userId) {
     PlatformWrapper::vkontakteDidLogin(jniToUtf8(env, token), jniToUtf8(env, userId));
 }
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_twitterDidLogin(JNIEnv* env, jclass, jstring token,
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_twitterDidLogin(JNIEnv* env, jclass,
+                                                                               jstring token,
                                                                                jstring userId) {
     PlatformWrapper::twitterDidLogin(jniToUtf8(env, token), jniToUtf8(env, userId));
 }
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_twitterDidPostNative(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_twitterDidPostNative(JNIEnv*,
+                                                                                    jclass) {
     PlatformWrapper::twitterDidPost();
 }
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_googlePlusDidLoginNative(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_googlePlusDidLoginNative(JNIEnv*,
+                                                                                        jclass) {
     PlatformWrapper::googlePlusDidLogin();
 }
 
-JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_googlePlusDidPostNative(JNIEnv*, jclass) {
+JNIEXPORT void JNICALL Java_com_orvane_quorvel_PlatformWrapper_googlePlusDidPostNative(JNIEnv*,
+                                                                                       jclass) {
     PlatformWrapper::googlePlusDidPost();
 }
 

@@ -15,8 +15,8 @@
 #include <jni.h>
 
 #include <optional>
-#include <string>
 #include <source_location>
+#include <string>
 
 #include "PlatformBackend.h"
 

@@ -11,10 +11,14 @@ namespace {
 
 const char* networkName(SocialNetwork network) {
     switch (network) {
-        case SocialNetwork::Facebook: return "Facebook";
-        case SocialNetwork::Vkontakte: return "VKontakte";
-        case SocialNetwork::Twitter: return "Twitter";
-        case SocialNetwork::GooglePlus: return "Google+";
+        case SocialNetwork::Facebook:
+            return "Facebook";
+        case SocialNetwork::Vkontakte:
+            return "VKontakte";
+        case SocialNetwork::Twitter:
+            return "Twitter";
+        case SocialNetwork::GooglePlus:
+            return "Google+";
     }
     return "?";
 }
@@ -57,7 +61,8 @@ PlatformBackend& PlatformWrapper::backend() {
 
 // --- analytics and game service ---------------------------------------------
 
-void PlatformWrapper::flurry_logEvent(const std::string& name, const EventParams* params, bool timed) {
+void PlatformWrapper::flurry_logEvent(const std::string& name, const EventParams* params,
+                                      bool timed) {
     auto parameter = pointsOf(params);
     backend().logEvent(name, parameter ? &*parameter : nullptr, timed);
 }
@@ -71,15 +76,22 @@ void PlatformWrapper::submitAchievement(float percent, const std::string& id) {
     backend().submitAchievement(truncatedProgress(percent), id);
 }
 
-void PlatformWrapper::submitScore(int score, const std::string& id) { backend().submitScore(score, id); }
+void PlatformWrapper::submitScore(int score, const std::string& id) {
+    backend().submitScore(score, id);
+}
 
-void PlatformWrapper::showLeaderboardGC(const std::string& id) { backend().showLeaderboard(id); }
+void PlatformWrapper::showLeaderboardGC(const std::string& id) {
+    backend().showLeaderboard(id);
+}
 
-void PlatformWrapper::showAchievementsGC() { backend().showAchievements(); }
+void PlatformWrapper::showAchievementsGC() {
+    backend().showAchievements();
+}
 
 // --- sign-in and posts --------------------------------------------------------
 
-void PlatformWrapper::setReceiver(SocialNetwork network, eng::Ref* target, eng::SEL_CallFuncND callback) {
+void PlatformWrapper::setReceiver(SocialNetwork network, eng::Ref* target,
+                                  eng::SEL_CallFuncND callback) {
     Receiver& r = sharedWrapper()->receivers_[static_cast<int>(network)];
     r.target = target;
     r.alive = eng::WeakPtr<eng::Ref>(target);
@@ -100,7 +112,8 @@ void PlatformWrapper::callReceiver(SocialNetwork network) {
     (target->*r.callback)(nullptr, nullptr);
 }
 
-bool PlatformWrapper::login(SocialNetwork network, bool login, eng::Ref* target, eng::SEL_CallFuncND callback) {
+bool PlatformWrapper::login(SocialNetwork network, bool login, eng::Ref* target,
+                            eng::SEL_CallFuncND callback) {
     setReceiver(network, target, callback);
     return backend().isLoggedIn(network, login);
 }
@@ -127,7 +140,8 @@ void PlatformWrapper::postToTwitter(const std::string& text, const std::string&,
     callReceiver(SocialNetwork::Twitter);
 }
 
-void PlatformWrapper::postToGooglePlus(const std::string& text, eng::Ref* target, eng::SEL_CallFuncND callback) {
+void PlatformWrapper::postToGooglePlus(const std::string& text, eng::Ref* target,
+                                       eng::SEL_CallFuncND callback) {
     setReceiver(SocialNetwork::GooglePlus, target, callback);
     backend().shareOnGPlus(text);
 }
@@ -139,11 +153,21 @@ void PlatformWrapper::removeRequestWithTarget(eng::Ref* target) {
 
 // --- small things -------------------------------------------------------------
 
-void PlatformWrapper::showRateAlert() { backend().showRateAlert(); }
-void PlatformWrapper::showReviewView() { backend().showReviewView(); }
-void PlatformWrapper::openURL(const std::string& url) { backend().openURL(url); }
-bool PlatformWrapper::isNight() { return backend().isNight(); }
-int PlatformWrapper::getCurrentDay() { return backend().getCurrentDay(); }
+void PlatformWrapper::showRateAlert() {
+    backend().showRateAlert();
+}
+void PlatformWrapper::showReviewView() {
+    backend().showReviewView();
+}
+void PlatformWrapper::openURL(const std::string& url) {
+    backend().openURL(url);
+}
+bool PlatformWrapper::isNight() {
+    return backend().isNight();
+}
+int PlatformWrapper::getCurrentDay() {
+    return backend().getCurrentDay();
+}
 
 // --- answers of the platform --------------------------------------------------
 
@@ -175,6 +199,12 @@ void PlatformWrapper::twitterDidLogin(const std::optional<std::string>& token,
     callReceiver(SocialNetwork::Twitter);
 }
 
-void PlatformWrapper::twitterDidPost() { callReceiver(SocialNetwork::Twitter); }
-void PlatformWrapper::googlePlusDidLogin() { callReceiver(SocialNetwork::GooglePlus); }
-void PlatformWrapper::googlePlusDidPost() { callReceiver(SocialNetwork::GooglePlus); }
+void PlatformWrapper::twitterDidPost() {
+    callReceiver(SocialNetwork::Twitter);
+}
+void PlatformWrapper::googlePlusDidLogin() {
+    callReceiver(SocialNetwork::GooglePlus);
+}
+void PlatformWrapper::googlePlusDidPost() {
+    callReceiver(SocialNetwork::GooglePlus);
+}

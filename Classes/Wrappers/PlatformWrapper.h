@@ -39,7 +39,8 @@ public:
     static PlatformBackend& backend();
 
     // Analytics. With params, the event carries ("points", its value in decimal).
-    static void flurry_logEvent(const std::string& name, const EventParams* params = nullptr, bool timed = false);
+    static void flurry_logEvent(const std::string& name, const EventParams* params = nullptr,
+                                bool timed = false);
     static void flurry_endTimedEvent(const std::string& name, const EventParams* params = nullptr);
 
     // Game service. `percent` is a percentage (100 = achieved) or a running
@@ -52,17 +53,22 @@ public:
     // Each stores (target, callback) as the network's receiver, then asks
     // whether the player is signed in; with login = true the sign-in starts
     // when needed. True means posting may go ahead at once.
-    static bool loginInFacebook(bool login, eng::Ref* target = nullptr, eng::SEL_CallFuncND callback = nullptr);
-    static bool loginInVkontakte(bool login, eng::Ref* target = nullptr, eng::SEL_CallFuncND callback = nullptr);
-    static bool loginInTwitter(bool login, eng::Ref* target = nullptr, eng::SEL_CallFuncND callback = nullptr);
-    static bool loginInGooglePlus(bool login, eng::Ref* target = nullptr, eng::SEL_CallFuncND callback = nullptr);
+    static bool loginInFacebook(bool login, eng::Ref* target = nullptr,
+                                eng::SEL_CallFuncND callback = nullptr);
+    static bool loginInVkontakte(bool login, eng::Ref* target = nullptr,
+                                 eng::SEL_CallFuncND callback = nullptr);
+    static bool loginInTwitter(bool login, eng::Ref* target = nullptr,
+                               eng::SEL_CallFuncND callback = nullptr);
+    static bool loginInGooglePlus(bool login, eng::Ref* target = nullptr,
+                                  eng::SEL_CallFuncND callback = nullptr);
 
     // The Twitter receiver is called at once (and again if the platform
     // reports the finished post). The second text is not used.
     static void postToTwitter(const std::string& text, const std::string& unused, eng::Ref* target,
                               eng::SEL_CallFuncND callback);
     // The Google+ receiver is called only when the platform reports the post.
-    static void postToGooglePlus(const std::string& text, eng::Ref* target, eng::SEL_CallFuncND callback);
+    static void postToGooglePlus(const std::string& text, eng::Ref* target,
+                                 eng::SEL_CallFuncND callback);
 
     static void showRateAlert();
     static void showReviewView();
@@ -76,8 +82,10 @@ public:
     // The platform's answers; the exported Java natives land here. A token
     // that is absent (a null Java string) leaves the stored one as it was.
     static void facebookDidLogin(const std::optional<std::string>& token);
-    static void vkontakteDidLogin(const std::optional<std::string>& token, const std::optional<std::string>& userId);
-    static void twitterDidLogin(const std::optional<std::string>& token, const std::optional<std::string>& userId);
+    static void vkontakteDidLogin(const std::optional<std::string>& token,
+                                  const std::optional<std::string>& userId);
+    static void twitterDidLogin(const std::optional<std::string>& token,
+                                const std::optional<std::string>& userId);
     static void twitterDidPost();
     static void googlePlusDidLogin();
     static void googlePlusDidPost();
@@ -85,14 +93,16 @@ public:
 private:
     struct Receiver {
         eng::Ref* target = nullptr;  // compared only, never followed...
-        eng::WeakPtr<eng::Ref> alive;  // ...this is, so a target that died without removing itself is skipped
+        eng::WeakPtr<eng::Ref>
+            alive;  // ...this is, so a target that died without removing itself is skipped
         eng::SEL_CallFuncND callback = nullptr;
     };
 
     PlatformWrapper() = default;
     static void setReceiver(SocialNetwork network, eng::Ref* target, eng::SEL_CallFuncND callback);
     static void callReceiver(SocialNetwork network);
-    static bool login(SocialNetwork network, bool login, eng::Ref* target, eng::SEL_CallFuncND callback);
+    static bool login(SocialNetwork network, bool login, eng::Ref* target,
+                      eng::SEL_CallFuncND callback);
     static void storeCredential(const char* key, const std::optional<std::string>& value);
 
     std::unique_ptr<PlatformBackend> backend_;

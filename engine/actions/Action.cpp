@@ -11,13 +11,17 @@ void Action::startWithTarget(Node* target) {
     originalTarget_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop() {
+    target_ = nullptr;
+}
 
 void Action::step(float) {}
 
 void Action::update(float) {}
 
-bool Action::isDone() const { return true; }
+bool Action::isDone() const {
+    return true;
+}
 
 Action* Action::copy() const {
     Action* a = clone();
@@ -31,7 +35,9 @@ Speed::Speed(ActionInterval* inner, float speed) : inner_(inner), speed_(speed) 
     inner_->retain();
 }
 
-Speed::~Speed() { inner_->release(); }
+Speed::~Speed() {
+    inner_->release();
+}
 
 Speed* Speed::create(ActionInterval* inner, float speed) {
     assert(inner);
@@ -50,9 +56,13 @@ void Speed::stop() {
     Action::stop();
 }
 
-void Speed::step(float dt) { inner_->step(dt * speed_); }
+void Speed::step(float dt) {
+    inner_->step(dt * speed_);
+}
 
-bool Speed::isDone() const { return inner_->isDone(); }
+bool Speed::isDone() const {
+    return inner_->isDone();
+}
 
 Speed* Speed::clone() const {
     return Speed::create(static_cast<ActionInterval*>(inner_->clone()), speed_);

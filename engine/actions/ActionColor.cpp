@@ -25,7 +25,9 @@ void FadeTo::startWithTarget(Node* target) {
     from_ = target->getOpacity();
 }
 
-void FadeTo::update(float t) { target_->setOpacity(lerpByte(from_, to_, t)); }
+void FadeTo::update(float t) {
+    target_->setOpacity(lerpByte(from_, to_, t));
+}
 
 FadeIn* FadeIn::create(float duration) {
     auto* a = new FadeIn(duration);
@@ -33,7 +35,9 @@ FadeIn* FadeIn::create(float duration) {
     return a;
 }
 
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeTo* FadeIn::reverse() const {
+    return FadeOut::create(duration_);
+}
 
 FadeOut* FadeOut::create(float duration) {
     auto* a = new FadeOut(duration);
@@ -41,7 +45,9 @@ FadeOut* FadeOut::create(float duration) {
     return a;
 }
 
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeTo* FadeOut::reverse() const {
+    return FadeIn::create(duration_);
+}
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     auto* a = new TintTo(duration, Color3B{r, g, b});
@@ -71,7 +77,8 @@ void TintBy::startWithTarget(Node* target) {
 }
 
 void TintBy::update(float t) {
-    target_->setColor(Color3B{lerpByte(from_.r, from_.r + dr_, t), lerpByte(from_.g, from_.g + dg_, t),
+    target_->setColor(Color3B{lerpByte(from_.r, from_.r + dr_, t),
+                              lerpByte(from_.g, from_.g + dg_, t),
                               lerpByte(from_.b, from_.b + db_, t)});
 }
 

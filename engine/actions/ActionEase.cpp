@@ -25,11 +25,14 @@ float bounceOut(float t) {
 }
 }  // namespace
 
-ActionEase::ActionEase(ActionInterval* inner) : ActionInterval(inner->getDuration()), inner_(inner) {
+ActionEase::ActionEase(ActionInterval* inner)
+    : ActionInterval(inner->getDuration()), inner_(inner) {
     inner_->retain();
 }
 
-ActionEase::~ActionEase() { inner_->release(); }
+ActionEase::~ActionEase() {
+    inner_->release();
+}
 
 void ActionEase::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -41,7 +44,9 @@ void ActionEase::stop() {
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(t >= 1 ? 1.0f : ease(t)); }
+void ActionEase::update(float t) {
+    inner_->update(t >= 1 ? 1.0f : ease(t));
+}
 
 // Defines create, clone and reverse of an easing; Rev is the easing that undoes it.
 #define ENG_DEFINE_EASE(Name, Rev)                                     \
@@ -51,22 +56,26 @@ void ActionEase::update(float t) { inner_->update(t >= 1 ? 1.0f : ease(t)); }
         a->autorelease();                                              \
         return a;                                                      \
     }                                                                  \
-    Name* Name::clone() const { return create(inner_->clone()); }      \
+    Name* Name::clone() const {                                        \
+        return create(inner_->clone());                                \
+    }                                                                  \
     ActionEase* Name::reverse() const {                                \
         ActionInterval* r = inner_->reverse();                         \
         return r ? static_cast<ActionEase*>(Rev::create(r)) : nullptr; \
     }
 
-#define ENG_DEFINE_EASE_PARAM(Name, Rev)                                      \
-    Name* Name::create(ActionInterval* inner, float p) {                      \
-        assert(inner);                                                        \
-        auto* a = new Name(inner, p);                                         \
-        a->autorelease();                                                     \
-        return a;                                                             \
-    }                                                                         \
-    Name* Name::clone() const { return create(inner_->clone(), param_); }     \
-    ActionEase* Name::reverse() const {                                       \
-        ActionInterval* r = inner_->reverse();                                \
+#define ENG_DEFINE_EASE_PARAM(Name, Rev)                                       \
+    Name* Name::create(ActionInterval* inner, float p) {                       \
+        assert(inner);                                                         \
+        auto* a = new Name(inner, p);                                          \
+        a->autorelease();                                                      \
+        return a;                                                              \
+    }                                                                          \
+    Name* Name::clone() const {                                                \
+        return create(inner_->clone(), param_);                                \
+    }                                                                          \
+    ActionEase* Name::reverse() const {                                        \
+        ActionInterval* r = inner_->reverse();                                 \
         return r ? static_cast<ActionEase*>(Rev::create(r, param_)) : nullptr; \
     }
 
@@ -86,9 +95,13 @@ ENG_DEFINE_EASE(EaseBounceOut, EaseBounceIn)
 ENG_DEFINE_EASE(EaseBackIn, EaseBackOut)
 ENG_DEFINE_EASE(EaseBackOut, EaseBackIn)
 
-float EaseIn::ease(float t) const { return std::pow(t, param_); }
+float EaseIn::ease(float t) const {
+    return std::pow(t, param_);
+}
 
-float EaseOut::ease(float t) const { return std::pow(t, 1 / param_); }
+float EaseOut::ease(float t) const {
+    return std::pow(t, 1 / param_);
+}
 
 float EaseInOut::ease(float t) const {
     t *= 2;
@@ -96,16 +109,26 @@ float EaseInOut::ease(float t) const {
     return 1 - 0.5f * std::pow(2 - t, param_);
 }
 
-float EaseSineIn::ease(float t) const { return 1 - std::cos(t * kPi / 2); }
+float EaseSineIn::ease(float t) const {
+    return 1 - std::cos(t * kPi / 2);
+}
 
-float EaseSineOut::ease(float t) const { return std::sin(t * kPi / 2); }
+float EaseSineOut::ease(float t) const {
+    return std::sin(t * kPi / 2);
+}
 
-float EaseSineInOut::ease(float t) const { return -0.5f * (std::cos(kPi * t) - 1); }
+float EaseSineInOut::ease(float t) const {
+    return -0.5f * (std::cos(kPi * t) - 1);
+}
 
 // Written so that 0 and 1 map exactly onto themselves.
-float EaseExponentialIn::ease(float t) const { return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1)); }
+float EaseExponentialIn::ease(float t) const {
+    return t == 0 ? 0 : std::pow(2.0f, 10 * (t - 1));
+}
 
-float EaseExponentialOut::ease(float t) const { return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t); }
+float EaseExponentialOut::ease(float t) const {
+    return t == 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+}
 
 float EaseElasticIn::ease(float t) const {
     if (t == 0 || t == 1) return t;
@@ -129,9 +152,13 @@ float EaseElasticInOut::ease(float t) const {
     return std::pow(2.0f, -10 * u) * std::sin((u - s) * 2 * kPi / p) * 0.5f + 1;
 }
 
-float EaseBounceIn::ease(float t) const { return 1 - bounceOut(1 - t); }
+float EaseBounceIn::ease(float t) const {
+    return 1 - bounceOut(1 - t);
+}
 
-float EaseBounceOut::ease(float t) const { return bounceOut(t); }
+float EaseBounceOut::ease(float t) const {
+    return bounceOut(t);
+}
 
 float EaseBackIn::ease(float t) const {
     const float s = kBackOvershoot;

@@ -22,30 +22,30 @@ protected:
 };
 
 // Declares an easing class with its factory, clone and reverse.
-#define ENG_DECLARE_EASE(Name)                          \
-    class Name : public ActionEase {                    \
-    public:                                             \
-        static Name* create(ActionInterval* inner);     \
-        float ease(float t) const override;             \
-        Name* clone() const override;                   \
-        ActionEase* reverse() const override;           \
-                                                        \
-    protected:                                          \
-        using ActionEase::ActionEase;                   \
+#define ENG_DECLARE_EASE(Name)                      \
+    class Name : public ActionEase {                \
+    public:                                         \
+        static Name* create(ActionInterval* inner); \
+        float ease(float t) const override;         \
+        Name* clone() const override;               \
+        ActionEase* reverse() const override;       \
+                                                    \
+    protected:                                      \
+        using ActionEase::ActionEase;               \
     };
 
-#define ENG_DECLARE_EASE_PARAM(Name, Param, Default)                     \
-    class Name : public ActionEase {                                     \
-    public:                                                              \
-        static Name* create(ActionInterval* inner, float Param = Default); \
-        float ease(float t) const override;                              \
-        Name* clone() const override;                                    \
-        ActionEase* reverse() const override;                            \
-        float getParameter() const { return param_; }                    \
-                                                                         \
-    protected:                                                           \
+#define ENG_DECLARE_EASE_PARAM(Name, Param, Default)                           \
+    class Name : public ActionEase {                                           \
+    public:                                                                    \
+        static Name* create(ActionInterval* inner, float Param = Default);     \
+        float ease(float t) const override;                                    \
+        Name* clone() const override;                                          \
+        ActionEase* reverse() const override;                                  \
+        float getParameter() const { return param_; }                          \
+                                                                               \
+    protected:                                                                 \
         Name(ActionInterval* inner, float p) : ActionEase(inner), param_(p) {} \
-        float param_;                                                    \
+        float param_;                                                          \
     };
 
 // t^rate, t^(1/rate), and the two halves joined.

@@ -15,31 +15,51 @@ T* make(Args&&... args) {
 }
 }  // namespace
 
-void ActionInstant::step(float) { update(1); }
+void ActionInstant::step(float) {
+    update(1);
+}
 
-Show* Show::create() { return make<Show>(); }
-void Show::update(float) { target_->setVisible(true); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::create() {
+    return make<Show>();
+}
+void Show::update(float) {
+    target_->setVisible(true);
+}
+ActionInstant* Show::reverse() const {
+    return Hide::create();
+}
 
-Hide* Hide::create() { return make<Hide>(); }
-void Hide::update(float) { target_->setVisible(false); }
+Hide* Hide::create() {
+    return make<Hide>();
+}
+void Hide::update(float) {
+    target_->setVisible(false);
+}
 
-ToggleVisibility* ToggleVisibility::create() { return make<ToggleVisibility>(); }
-void ToggleVisibility::update(float) { target_->setVisible(!target_->isVisible()); }
+ToggleVisibility* ToggleVisibility::create() {
+    return make<ToggleVisibility>();
+}
+void ToggleVisibility::update(float) {
+    target_->setVisible(!target_->isVisible());
+}
 
 Place* Place::create(Vec2 position) {
     auto* a = new Place(position);
     a->autorelease();
     return a;
 }
-void Place::update(float) { target_->setPosition(position_); }
+void Place::update(float) {
+    target_->setPosition(position_);
+}
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
     auto* a = new RemoveSelf(cleanup);
     a->autorelease();
     return a;
 }
-void RemoveSelf::update(float) { target_->removeFromParentAndCleanup(cleanup_); }
+void RemoveSelf::update(float) {
+    target_->removeFromParentAndCleanup(cleanup_);
+}
 
 // ---- call actions ----
 
@@ -70,7 +90,9 @@ CallFunc* CallFunc::clone() const {
     return fn_ ? create(fn_) : create(selectorTarget_, selector_);
 }
 
-void CallFunc::update(float) { execute(); }
+void CallFunc::update(float) {
+    execute();
+}
 
 void CallFunc::execute() {
     if (fn_) {

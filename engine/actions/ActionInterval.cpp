@@ -6,7 +6,9 @@
 namespace eng {
 
 namespace {
-float clamp01(double v) { return static_cast<float>(std::clamp(v, 0.0, 1.0)); }
+float clamp01(double v) {
+    return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
 
 std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& in) {
     std::vector<FiniteTimeAction*> out;
@@ -24,7 +26,9 @@ std::vector<FiniteTimeAction*> clones(const std::vector<FiniteTimeAction*>& in) 
 
 // ---- ActionInterval ----
 
-ActionInterval::ActionInterval(float duration) { duration_ = std::max(0.0f, duration); }
+ActionInterval::ActionInterval(float duration) {
+    duration_ = std::max(0.0f, duration);
+}
 
 void ActionInterval::startWithTarget(Node* target) {
     FiniteTimeAction::startWithTarget(target);
@@ -41,11 +45,14 @@ void ActionInterval::step(float dt) {
         elapsed_ += dt;
     }
     float t = 1.0f;
-    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack) t = clamp01(elapsed_ * invDuration_);
+    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack)
+        t = clamp01(elapsed_ * invDuration_);
     update(t);
 }
 
-bool ActionInterval::isDone() const { return elapsed_ >= duration_ - kActionTimeSlack; }
+bool ActionInterval::isDone() const {
+    return elapsed_ >= duration_ - kActionTimeSlack;
+}
 
 // ---- Sequence ----
 
@@ -115,7 +122,9 @@ void Sequence::update(float t) {
     }
 }
 
-Sequence* Sequence::clone() const { return createWithVector(clones(actions())); }
+Sequence* Sequence::clone() const {
+    return createWithVector(clones(actions()));
+}
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> rev;
@@ -181,7 +190,9 @@ void Spawn::update(float t) {
     }
 }
 
-Spawn* Spawn::clone() const { return createWithVector(clones(actions_)); }
+Spawn* Spawn::clone() const {
+    return createWithVector(clones(actions_));
+}
 
 Spawn* Spawn::reverse() const {
     // Each part is reversed on its own and padded so that they all end together.
@@ -205,7 +216,9 @@ Repeat::Repeat(FiniteTimeAction* action, unsigned times)
     inner_->retain();
 }
 
-Repeat::~Repeat() { inner_->release(); }
+Repeat::~Repeat() {
+    inner_->release();
+}
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     assert(action);
@@ -254,7 +267,9 @@ void Repeat::update(float t) {
     }
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const {
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const {
     FiniteTimeAction* r = inner_->reverse();
@@ -267,7 +282,9 @@ RepeatForever::RepeatForever(ActionInterval* action) : ActionInterval(0), inner_
     inner_->retain();
 }
 
-RepeatForever::~RepeatForever() { inner_->release(); }
+RepeatForever::~RepeatForever() {
+    inner_->release();
+}
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     assert(action);
@@ -299,7 +316,9 @@ void RepeatForever::step(float dt) {
     if (overshoot > 0) inner_->step(static_cast<float>(overshoot));
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const {
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const {
     ActionInterval* r = inner_->reverse();

@@ -33,7 +33,9 @@ void ActionManager::Entry::compact() {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager() {
+    removeAllActions();
+}
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     assert(action && target);
@@ -169,7 +171,8 @@ void ActionManager::update(float dt) {
         // With thousands of targets the walk waits on memory more than it
         // computes: start loading the entries and actions a little ahead.
         if (i + 2 < n) __builtin_prefetch(entries_[i + 2]);
-        if (i + 1 < n && entries_[i + 1]->count) __builtin_prefetch(entries_[i + 1]->slots[0].action);
+        if (i + 1 < n && entries_[i + 1]->count)
+            __builtin_prefetch(entries_[i + 1]->slots[0].action);
         Entry* e = entries_[i];
         for (std::uint32_t j = 0; j < e->count; ++j) {
             if (e->removed || e->paused) break;
@@ -194,7 +197,8 @@ void ActionManager::collectGarbage() {
                                       e->compact();
                                       if (!e->removed && e->count) return false;
                                       auto idx = index_.find(e->target);
-                                      if (idx != index_.end() && idx->second == e) index_.erase(idx);
+                                      if (idx != index_.end() && idx->second == e)
+                                          index_.erase(idx);
                                       // A removed entry has no live slots left; an
                                       // empty one simply goes.
                                       delete e;

@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 // Exact at t = 1, so that an action ends precisely on its target value.
-float lerp(float a, float b, float t) { return t >= 1 ? b : a + (b - a) * t; }
+float lerp(float a, float b, float t) {
+    return t >= 1 ? b : a + (b - a) * t;
+}
 
 float bezierAt(float a, float b, float c, float d, float t) {
     float u = 1 - t;
@@ -150,7 +152,9 @@ void BezierTo::update(float t) {
 
 // ---- ScaleTo / ScaleBy ----
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
     auto* a = new ScaleTo(duration, scaleX, scaleY);
@@ -169,7 +173,9 @@ void ScaleTo::update(float t) {
     target_->setScaleY(lerp(startY_, endY_, t));
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale) {
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
     auto* a = new ScaleBy(duration, scaleX, scaleY);
@@ -200,7 +206,9 @@ void RotateTo::startWithTarget(Node* target) {
     if (diff < -180) end_ = angle_ + 360;
 }
 
-void RotateTo::update(float t) { target_->setRotation(lerp(start_, end_, t)); }
+void RotateTo::update(float t) {
+    target_->setRotation(lerp(start_, end_, t));
+}
 
 RotateBy* RotateBy::create(float duration, float angle) {
     auto* a = new RotateBy(duration, angle);
@@ -213,6 +221,8 @@ void RotateBy::startWithTarget(Node* target) {
     start_ = target->getRotation();
 }
 
-void RotateBy::update(float t) { target_->setRotation(t >= 1 ? start_ + angle_ : start_ + angle_ * t); }
+void RotateBy::update(float t) {
+    target_->setRotation(t >= 1 ? start_ + angle_ : start_ + angle_ * t);
+}
 
 }  // namespace eng

@@ -15,7 +15,8 @@ public:
     ProgressFromTo* reverse() const override { return create(duration_, to_, from_); }
 
 protected:
-    ProgressFromTo(float duration, float from, float to) : ActionInterval(duration), from_(from), to_(to) {}
+    ProgressFromTo(float duration, float from, float to)
+        : ActionInterval(duration), from_(from), to_(to) {}
     float from_, to_;
     PercentageTarget* bar_ = nullptr;
 };

@@ -6,7 +6,11 @@
 namespace eng {
 
 // A non-negative 31-bit value.
-inline long random48() { return lrand48(); }
-inline void seedRandom48(long seed) { srand48(seed); }
+inline long random48() {
+    return lrand48();
+}
+inline void seedRandom48(long seed) {
+    srand48(seed);
+}
 
 }  // namespace eng

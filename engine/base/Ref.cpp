@@ -9,7 +9,9 @@ namespace {
 std::int64_t g_liveRefs = 0;
 }
 
-Ref::Ref() { ++g_liveRefs; }
+Ref::Ref() {
+    ++g_liveRefs;
+}
 
 Ref::~Ref() {
     --g_liveRefs;
@@ -36,14 +38,18 @@ const std::shared_ptr<bool>& Ref::aliveFlag() {
     return alive_;
 }
 
-std::int64_t Ref::liveCount() { return g_liveRefs; }
+std::int64_t Ref::liveCount() {
+    return g_liveRefs;
+}
 
 AutoreleasePool& AutoreleasePool::getInstance() {
     static AutoreleasePool pool;
     return pool;
 }
 
-void AutoreleasePool::addObject(Ref* object) { objects_.push_back(object); }
+void AutoreleasePool::addObject(Ref* object) {
+    objects_.push_back(object);
+}
 
 void AutoreleasePool::clear() {
     std::vector<Ref*> drained;

@@ -11,12 +11,16 @@ class RefPtr {
 public:
     RefPtr() = default;
     RefPtr(std::nullptr_t) {}
-    RefPtr(T* object) : p_(object) { if (p_) p_->retain(); }
+    RefPtr(T* object) : p_(object) {
+        if (p_) p_->retain();
+    }
     RefPtr(const RefPtr& other) : RefPtr(other.p_) {}
     RefPtr(RefPtr&& other) noexcept : p_(std::exchange(other.p_, nullptr)) {}
     template <class U>
     RefPtr(const RefPtr<U>& other) : RefPtr(other.get()) {}
-    ~RefPtr() { if (p_) p_->release(); }
+    ~RefPtr() {
+        if (p_) p_->release();
+    }
 
     RefPtr& operator=(RefPtr other) noexcept {
         std::swap(p_, other.p_);

@@ -89,10 +89,14 @@ public:
 
     // Reorders without touching the counts (e.g. sorting children by z-order).
     template <class Cmp>
-    void stableSort(Cmp cmp) { std::stable_sort(items_.begin(), items_.end(), cmp); }
+    void stableSort(Cmp cmp) {
+        std::stable_sort(items_.begin(), items_.end(), cmp);
+    }
 
 private:
-    void retainAll() { for (T* object : items_) object->retain(); }
+    void retainAll() {
+        for (T* object : items_) object->retain();
+    }
     std::vector<T*> items_;
 };
 

@@ -23,7 +23,9 @@ Director::Director()
     scheduler_->setActionManager(actionManager_.get());
 }
 
-Director::~Director() { dropScenes(); }
+Director::~Director() {
+    dropScenes();
+}
 
 void Director::runWithScene(Scene* scene) {
     assert(scene && "runWithScene: no scene");
@@ -75,7 +77,9 @@ void Director::addPurgeListener(const std::string& key, std::function<void()> li
     purgeListeners_[key] = std::move(listener);
 }
 
-void Director::removePurgeListener(const std::string& key) { purgeListeners_.erase(key); }
+void Director::removePurgeListener(const std::string& key) {
+    purgeListeners_.erase(key);
+}
 
 void Director::purgeCachedData() {
     // A copy: a listener may register or remove listeners.

@@ -128,8 +128,8 @@ void Scheduler::addTimer(Ref* target, SEL_SCHEDULE selector, Callback fn, const 
         tt = found->second;
     } else {
         auto up = updateIndex_.find(target);
-        tt = new TimerTarget{target, {}, paused || (up != updateIndex_.end() && up->second->paused),
-                             false};
+        tt = new TimerTarget{
+            target, {}, paused || (up != updateIndex_.end() && up->second->paused), false};
         timerTargets_.push_back(tt);
         timerIndex_[target] = tt;
     }
@@ -327,25 +327,26 @@ void Scheduler::collectGarbage() {
         updates_.insert(pos, e);
     }
 
-    timerTargets_.erase(
-        std::remove_if(timerTargets_.begin(), timerTargets_.end(),
-                       [this](TimerTarget* tt) {
-                           auto& ts = tt->timers;
-                           ts.erase(std::remove_if(ts.begin(), ts.end(),
-                                                   [](Timer* t) {
-                                                       if (!t->removed) return false;
-                                                       delete t;
-                                                       return true;
-                                                   }),
-                                    ts.end());
-                           if (!tt->removed && !ts.empty()) return false;
-                           auto idx = timerIndex_.find(tt->target);
-                           if (idx != timerIndex_.end() && idx->second == tt) timerIndex_.erase(idx);
-                           for (Timer* t : ts) delete t;
-                           delete tt;
-                           return true;
-                       }),
-        timerTargets_.end());
+    timerTargets_.erase(std::remove_if(timerTargets_.begin(), timerTargets_.end(),
+                                       [this](TimerTarget* tt) {
+                                           auto& ts = tt->timers;
+                                           ts.erase(std::remove_if(ts.begin(), ts.end(),
+                                                                   [](Timer* t) {
+                                                                       if (!t->removed)
+                                                                           return false;
+                                                                       delete t;
+                                                                       return true;
+                                                                   }),
+                                                    ts.end());
+                                           if (!tt->removed && !ts.empty()) return false;
+                                           auto idx = timerIndex_.find(tt->target);
+                                           if (idx != timerIndex_.end() && idx->second == tt)
+                                               timerIndex_.erase(idx);
+                                           for (Timer* t : ts) delete t;
+                                           delete tt;
+                                           return true;
+                                       }),
+                        timerTargets_.end());
 }
 
 }  // namespace eng

@@ -39,8 +39,8 @@ public:
     // Scheduling one that exists already re-arms it with the new settings.
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned repeat, float delay,
                   bool paused);
-    void schedule(Callback fn, Ref* target, float interval, unsigned repeat, float delay, bool paused,
-                  const std::string& key);
+    void schedule(Callback fn, Ref* target, float interval, unsigned repeat, float delay,
+                  bool paused, const std::string& key);
     void unschedule(SEL_SCHEDULE selector, Ref* target);
     void unschedule(const std::string& key, Ref* target);
     bool isScheduled(SEL_SCHEDULE selector, Ref* target) const;

@@ -11,7 +11,8 @@ inline Vertex moved(const Vertex& v, const AffineTransform& xf) {
 }
 }  // namespace
 
-void DrawBatch::appendQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf) {
+void DrawBatch::appendQuads(const Material& material, const Quad* quads, int count,
+                            const AffineTransform& xf) {
     assert(accepts(material, count * 4));
     material_ = normalized(material);
     auto base = static_cast<std::uint32_t>(vertices_.size());
@@ -24,20 +25,25 @@ void DrawBatch::appendQuads(const Material& material, const Quad* quads, int cou
         vertices_.push_back(moved(q.tl, xf));
         vertices_.push_back(moved(q.tr, xf));
         auto b = static_cast<std::uint16_t>(base + static_cast<std::uint32_t>(i) * 4);
-        const std::uint16_t idx[6] = {b, static_cast<std::uint16_t>(b + 1), static_cast<std::uint16_t>(b + 2),
-                                      static_cast<std::uint16_t>(b + 2), static_cast<std::uint16_t>(b + 1),
+        const std::uint16_t idx[6] = {b,
+                                      static_cast<std::uint16_t>(b + 1),
+                                      static_cast<std::uint16_t>(b + 2),
+                                      static_cast<std::uint16_t>(b + 2),
+                                      static_cast<std::uint16_t>(b + 1),
                                       static_cast<std::uint16_t>(b + 3)};
         indices_.insert(indices_.end(), idx, idx + 6);
     }
 }
 
 void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                                const std::uint16_t* indices, int indexCount, const AffineTransform& xf) {
+                                const std::uint16_t* indices, int indexCount,
+                                const AffineTransform& xf) {
     assert(accepts(material, vertexCount));
     material_ = normalized(material);
     auto base = static_cast<std::uint32_t>(vertices_.size());
     for (int i = 0; i < vertexCount; ++i) vertices_.push_back(moved(vertices[i], xf));
-    for (int i = 0; i < indexCount; ++i) indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+    for (int i = 0; i < indexCount; ++i)
+        indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
 }
 
 bool DrawBatch::validTriangles(int vertexCount, const std::uint16_t* indices, int indexCount) {

@@ -17,13 +17,14 @@ public:
     // True when draws of `material` with that many more vertices can join the
     // batch; otherwise the owner flushes first.
     bool accepts(const Material& material, int vertexCount) const {
-        return empty() ||
-               (normalized(material) == material_ && static_cast<int>(vertices_.size()) + vertexCount <= kMaxVertices);
+        return empty() || (normalized(material) == material_ &&
+                           static_cast<int>(vertices_.size()) + vertexCount <= kMaxVertices);
     }
     // Adds quads, calling flush() whenever the batch must go out first (a new
     // material, or a full buffer: a very large call goes out in pieces).
     template <class Flush>
-    void addQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf, Flush&& flush) {
+    void addQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf,
+                  Flush&& flush) {
         constexpr int perBatch = kMaxVertices / 4;
         for (int done = 0; done < count;) {
             int n = count - done < perBatch ? count - done : perBatch;
@@ -36,8 +37,9 @@ public:
     // programmer's mistake: it asserts, and a release build drops the draw
     // rather than let the GPU read past the buffer. Returns whether it was added.
     template <class Flush>
-    bool addTriangles(const Material& material, const Vertex* vertices, int vertexCount, const std::uint16_t* indices,
-                      int indexCount, const AffineTransform& xf, Flush&& flush) {
+    bool addTriangles(const Material& material, const Vertex* vertices, int vertexCount,
+                      const std::uint16_t* indices, int indexCount, const AffineTransform& xf,
+                      Flush&& flush) {
         if (!validTriangles(vertexCount, indices, indexCount)) return false;
         if (!accepts(material, vertexCount)) flush();
         appendTriangles(material, vertices, vertexCount, indices, indexCount, xf);
@@ -53,7 +55,8 @@ public:
         }
         return m;
     }
-    void appendQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf);
+    void appendQuads(const Material& material, const Quad* quads, int count,
+                     const AffineTransform& xf);
     void appendTriangles(const Material& material, const Vertex* vertices, int vertexCount,
                          const std::uint16_t* indices, int indexCount, const AffineTransform& xf);
 

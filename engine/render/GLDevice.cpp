@@ -15,11 +15,11 @@ unsigned g_next = 1;
 bool contextCreated(ProcLoader loader) {
     GLApi loaded;
     bool ok = true;
-#define QV_GL_LOAD(type, name)                                       \
-    loaded.name = reinterpret_cast<type>(loader("gl" #name));        \
-    if (!loaded.name) {                                              \
-        log("GL: entry point gl%s is missing", #name);               \
-        ok = false;                                                  \
+#define QV_GL_LOAD(type, name)                                \
+    loaded.name = reinterpret_cast<type>(loader("gl" #name)); \
+    if (!loaded.name) {                                       \
+        log("GL: entry point gl%s is missing", #name);        \
+        ok = false;                                           \
     }
     QV_GL_FUNCTIONS(QV_GL_LOAD)
 #undef QV_GL_LOAD
@@ -34,7 +34,9 @@ void contextLost() {
     gl = GLApi();
 }
 
-unsigned liveGeneration() { return g_live; }
+unsigned liveGeneration() {
+    return g_live;
+}
 
 void deleteTexture(unsigned name, unsigned generation) {
     if (name && generation && generation == g_live) gl.DeleteTextures(1, &name);

@@ -10,7 +10,9 @@
 namespace eng {
 
 namespace {
-void* loadProc(const char* name) { return SDL_GL_GetProcAddress(name); }
+void* loadProc(const char* name) {
+    return SDL_GL_GetProcAddress(name);
+}
 
 // Brings up SDL's video, on the offscreen driver when asked and nothing else
 // runs yet. Returns false (logged) on failure.
@@ -29,7 +31,8 @@ bool initVideo(bool offscreen) {
 
 std::unique_ptr<GLView> GLView::create(const Options& options) {
     if (options.width <= 0 || options.height <= 0 || options.scale <= 0) {
-        log("GLView: bad screen size %dx%d (scale %g)", options.width, options.height, options.scale);
+        log("GLView: bad screen size %dx%d (scale %g)", options.width, options.height,
+            options.scale);
         return nullptr;
     }
     if (gldevice::liveGeneration() != 0) {
@@ -58,8 +61,8 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
     int winW = static_cast<int>(options.width * view->options_.scale + 0.5f);
     int winH = static_cast<int>(options.height * view->options_.scale + 0.5f);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
-    view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, winW,
-                                     winH, flags);
+    view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                     SDL_WINDOWPOS_CENTERED, winW, winH, flags);
     if (!view->window_) {
         log("GLView: cannot create a %dx%d window: %s", winW, winH, SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -20,7 +20,7 @@ namespace eng {
 class GLView {
 public:
     struct Options {
-        int width = 720;     // design size in pixels
+        int width = 720;  // design size in pixels
         int height = 1280;
         float scale = 1.0f;  // window size = design size × scale (a real window only)
         std::string title = "Quorvel";
@@ -34,7 +34,9 @@ public:
     GLView(const GLView&) = delete;
     GLView& operator=(const GLView&) = delete;
 
-    Size getDesignSize() const { return {static_cast<float>(options_.width), static_cast<float>(options_.height)}; }
+    Size getDesignSize() const {
+        return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
+    }
     // The framebuffer's size in real pixels (the design size × scale).
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }

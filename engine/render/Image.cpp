@@ -19,7 +19,8 @@ constexpr png_uint_32 kMaxSide = 8192;
 }  // namespace
 
 Image::Image(int width, int height)
-    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 bool Image::initWithPngData(const void* data, std::size_t size, const std::string& what) {
@@ -33,7 +34,8 @@ bool Image::initWithPngData(const void* data, std::size_t size, const std::strin
         return false;
     }
     if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
-        log("Image: cannot decode %s: size %ux%u out of range", what.c_str(), img.width, img.height);
+        log("Image: cannot decode %s: size %ux%u out of range", what.c_str(), img.width,
+            img.height);
         png_image_free(&img);
         return false;
     }
@@ -72,7 +74,8 @@ bool Image::initWithRawData(const std::uint8_t* rgba, int width, int height, boo
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;
-    pixels_.assign(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    pixels_.assign(rgba,
+                   rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return true;
 }
 
@@ -118,7 +121,8 @@ void Image::premultiplyAlpha() {
     if (premultiplied_) return;
     for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
         unsigned a = pixels_[i + 3];
-        for (int c = 0; c < 3; ++c) pixels_[i + c] = static_cast<std::uint8_t>((pixels_[i + c] * a + 127) / 255);
+        for (int c = 0; c < 3; ++c)
+            pixels_[i + c] = static_cast<std::uint8_t>((pixels_[i + c] * a + 127) / 255);
     }
     premultiplied_ = true;
 }

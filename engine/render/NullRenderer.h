@@ -15,10 +15,10 @@ struct DrawRecord {
     ShaderKind shader = ShaderKind::TextureColor;
     int vertices = 0;
     int indices = 0;
-    Rect bounds;                          // world-space box around the vertices
-    const RenderTarget* target = nullptr; // null: the screen
-    int stencilLevel = 0;                 // clipping levels in force
-    bool stencilWrite = false;            // drawn into the stencil, not in colour
+    Rect bounds;                           // world-space box around the vertices
+    const RenderTarget* target = nullptr;  // null: the screen
+    int stencilLevel = 0;                  // clipping levels in force
+    bool stencilWrite = false;             // drawn into the stencil, not in colour
 };
 
 class NullRenderer : public Renderer {
@@ -31,11 +31,14 @@ public:
     Size screenSize() const override { return screen_; }
     Size currentTargetSize() const override;
 
-    void drawQuads(const Material& material, const Quad* quads, int count, const AffineTransform& xf) override;
+    void drawQuads(const Material& material, const Quad* quads, int count,
+                   const AffineTransform& xf) override;
     void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                       const std::uint16_t* indices, int indexCount, const AffineTransform& xf) override;
+                       const std::uint16_t* indices, int indexCount,
+                       const AffineTransform& xf) override;
 
-    void pushRenderTarget(RenderTarget* target, std::optional<Color4F> clear = std::nullopt) override;
+    void pushRenderTarget(RenderTarget* target,
+                          std::optional<Color4F> clear = std::nullopt) override;
     void popRenderTarget() override;
     void clear(const Color4F& color) override;
 

@@ -1,9 +1,8 @@
 #include "render/PropertyList.h"
 
-#include <pugixml.hpp>
-
 #include <cstdlib>
 #include <cstring>
+#include <pugixml.hpp>
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
@@ -48,30 +47,46 @@ const PlistValue* PlistValue::get(const std::string& key) const {
 
 std::string PlistValue::asString(const std::string& fallback) const {
     switch (kind_) {
-        case Kind::String: case Kind::Integer: case Kind::Real: case Kind::Data: case Kind::Date: return text_;
-        case Kind::Bool: return text_;
-        default: return fallback;
+        case Kind::String:
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::Data:
+        case Kind::Date:
+            return text_;
+        case Kind::Bool:
+            return text_;
+        default:
+            return fallback;
     }
 }
 
 double PlistValue::asNumber(double fallback) const {
     switch (kind_) {
-        case Kind::Integer: case Kind::Real: case Kind::String: {
+        case Kind::Integer:
+        case Kind::Real:
+        case Kind::String: {
             char* end = nullptr;
             double v = std::strtod(text_.c_str(), &end);
             return end == text_.c_str() ? fallback : v;
         }
-        case Kind::Bool: return text_ == "true" ? 1.0 : 0.0;
-        default: return fallback;
+        case Kind::Bool:
+            return text_ == "true" ? 1.0 : 0.0;
+        default:
+            return fallback;
     }
 }
 
 bool PlistValue::asBool(bool fallback) const {
     switch (kind_) {
-        case Kind::Bool: return text_ == "true";
-        case Kind::Integer: case Kind::Real: return asNumber() != 0;
-        case Kind::String: return text_ == "true" || text_ == "YES" || text_ == "1";
-        default: return fallback;
+        case Kind::Bool:
+            return text_ == "true";
+        case Kind::Integer:
+        case Kind::Real:
+            return asNumber() != 0;
+        case Kind::String:
+            return text_ == "true" || text_ == "YES" || text_ == "1";
+        default:
+            return fallback;
     }
 }
 

@@ -48,7 +48,9 @@ struct BlendFunc {
     constexpr bool operator==(const BlendFunc&) const = default;
 
     // For textures whose colours are already multiplied by their alpha.
-    static constexpr BlendFunc alphaPremultiplied() { return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha}; }
+    static constexpr BlendFunc alphaPremultiplied() {
+        return {BlendFactor::One, BlendFactor::OneMinusSrcAlpha};
+    }
     // For straight-alpha colours (colour layers, vertex colours).
     static constexpr BlendFunc alphaNonPremultiplied() {
         return {BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha};
@@ -85,10 +87,10 @@ struct Material {
 };
 
 struct RenderStats {
-    int drawCalls = 0;   // batches actually sent to the backend
-    int vertices = 0;    // vertices in those batches
+    int drawCalls = 0;  // batches actually sent to the backend
+    int vertices = 0;   // vertices in those batches
     int triangles = 0;
-    int commands = 0;    // drawQuads/drawTriangles calls received
+    int commands = 0;  // drawQuads/drawTriangles calls received
     int targetSwitches = 0;
     // Time spent waiting inside the GL driver's draw, clear and framebuffer
     // calls. A GPU driver returns from them at once; Mesa's software
@@ -124,7 +126,8 @@ public:
 
     // Draws into `target` until the matching pop; clears it first when a
     // colour is given. Targets nest; each has its own projection.
-    virtual void pushRenderTarget(RenderTarget* target, std::optional<Color4F> clear = std::nullopt) = 0;
+    virtual void pushRenderTarget(RenderTarget* target,
+                                  std::optional<Color4F> clear = std::nullopt) = 0;
     virtual void popRenderTarget() = 0;
     // Clears the current target (colour and stencil).
     virtual void clear(const Color4F& color) = 0;

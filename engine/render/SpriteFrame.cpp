@@ -4,7 +4,8 @@
 
 namespace eng {
 
-SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize) {
+SpriteFrame* SpriteFrame::create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset,
+                                 Size originalSize) {
     assert(texture);
     auto* f = new SpriteFrame();
     f->texture_ = texture;

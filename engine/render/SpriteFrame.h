@@ -15,7 +15,8 @@ public:
     // rect.height × rect.width in the texture, turned 90° clockwise.
     // `offset` moves the trimmed picture's centre from the original's centre
     // (y up); `originalSize` is the untrimmed size.
-    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset, Size originalSize);
+    static SpriteFrame* create(Texture2D* texture, const Rect& rect, bool rotated, Vec2 offset,
+                               Size originalSize);
     // The whole rectangle, unturned and untrimmed.
     static SpriteFrame* create(Texture2D* texture, const Rect& rect);
 

@@ -65,7 +65,9 @@ SpriteFrameCache& SpriteFrameCache::getInstance() {
     return cache;
 }
 
-bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) { return load(plist, nullptr); }
+bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
+    return load(plist, nullptr);
+}
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist, Texture2D* texture) {
     return load(plist, texture);
@@ -93,11 +95,13 @@ bool SpriteFrameCache::load(const std::string& plist, Texture2D* texture) {
         const PlistValue* meta = root->get("metadata");
         std::string textureName = str(meta, "realTextureFileName");
         if (textureName.empty()) textureName = str(meta, "textureFileName");
-        if (textureName.empty()) textureName = withoutExtension(plist.substr(plist.find_last_of('/') + 1)) + ".png";
+        if (textureName.empty())
+            textureName = withoutExtension(plist.substr(plist.find_last_of('/') + 1)) + ".png";
         // Beside the plist, whatever search path found it.
         texture = TextureCache::getInstance().addImage(folderOf(full) + textureName);
         if (!texture) {
-            log("SpriteFrameCache: sheet \"%s\" has no texture \"%s\"", plist.c_str(), textureName.c_str());
+            log("SpriteFrameCache: sheet \"%s\" has no texture \"%s\"", plist.c_str(),
+                textureName.c_str());
             return false;
         }
     }
@@ -116,14 +120,16 @@ bool SpriteFrameCache::load(const std::string& plist, Texture2D* texture) {
         // or nothing: it is left out like a broken one.
         float w = rotated ? rect.size.height : rect.size.width;
         float h = rotated ? rect.size.width : rect.size.height;
-        if (rect.origin.x + w > texture->pixelsWide() || rect.origin.y + h > texture->pixelsHigh()) {
+        if (rect.origin.x + w > texture->pixelsWide() ||
+            rect.origin.y + h > texture->pixelsHigh()) {
             ++skipped;
             continue;
         }
         frames_[name] = SpriteFrame::create(texture, rect, rotated, offset, original);
         names.insert(name);
     }
-    if (skipped) log("SpriteFrameCache: sheet \"%s\": %d broken frame(s) left out", plist.c_str(), skipped);
+    if (skipped)
+        log("SpriteFrameCache: sheet \"%s\": %d broken frame(s) left out", plist.c_str(), skipped);
     framesOfSheet_[full] = std::move(names);
     return true;
 }

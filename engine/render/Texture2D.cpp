@@ -8,7 +8,9 @@ namespace eng {
 
 namespace {
 constexpr int kMaxTextureSide = 8192;
-bool isPot(int v) { return v > 0 && (v & (v - 1)) == 0; }
+bool isPot(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
 }  // namespace
 
 Texture2D::~Texture2D() {
@@ -25,7 +27,8 @@ Texture2D* Texture2D::createWithImage(const Image& image) {
     return t;
 }
 
-Texture2D* Texture2D::createWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied) {
+Texture2D* Texture2D::createWithRawData(const std::uint8_t* rgba, int width, int height,
+                                        bool premultiplied) {
     auto* t = new Texture2D();
     if (!t->initWithRawData(rgba, width, height, premultiplied)) {
         t->release();
@@ -40,15 +43,18 @@ bool Texture2D::initWithImage(const Image& image) {
         log("Texture2D: cannot make a texture from an empty image");
         return false;
     }
-    return initWithRawData(image.data(), image.width(), image.height(), image.hasPremultipliedAlpha());
+    return initWithRawData(image.data(), image.width(), image.height(),
+                           image.hasPremultipliedAlpha());
 }
 
-bool Texture2D::initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied) {
+bool Texture2D::initWithRawData(const std::uint8_t* rgba, int width, int height,
+                                bool premultiplied) {
     if (!rgba || width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         log("Texture2D: raw pixels of %dx%d refused", width, height);
         return false;
     }
-    std::vector<std::uint8_t> px(rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
+    std::vector<std::uint8_t> px(
+        rgba, rgba + static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     return setPixels(std::move(px), width, height, premultiplied);
 }
 
@@ -62,7 +68,8 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     return setPixels({}, width, height, true);
 }
 
-bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int height, bool premultiplied) {
+bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int height,
+                          bool premultiplied) {
     pixels_ = std::move(pixels);
     width_ = width;
     height_ = height;
@@ -91,6 +98,8 @@ void Texture2D::setAntiAliasTexParameters() {
     setTexParameters(p);
 }
 
-bool Texture2D::isPowerOfTwo() const { return isPot(width_) && isPot(height_); }
+bool Texture2D::isPowerOfTwo() const {
+    return isPot(width_) && isPot(height_);
+}
 
 }  // namespace eng

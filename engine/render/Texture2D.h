@@ -32,7 +32,8 @@ public:
 
     // Autoreleased; null (with one log line) when the source is unusable.
     static Texture2D* createWithImage(const Image& image);
-    static Texture2D* createWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
+    static Texture2D* createWithRawData(const std::uint8_t* rgba, int width, int height,
+                                        bool premultiplied);
 
     // Builds the texture from a decoded picture; a texture kind that derives
     // its pixels from the picture (a colour shift, say) overrides this.
@@ -43,7 +44,9 @@ public:
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
-    Size getContentSize() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    Size getContentSize() const {
+        return {static_cast<float>(width_), static_cast<float>(height_)};
+    }
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     bool isRenderTarget() const { return renderTarget_; }
     // RGBA8 rows top first; empty for a render target.
@@ -57,8 +60,12 @@ public:
     // OpenGL ES 2 repeats only power-of-two textures; other sizes are repeated
     // by the shader instead, per axis.
     bool isPowerOfTwo() const;
-    bool needsShaderRepeatS() const { return params_.wrapS == TextureWrap::Repeat && !isPowerOfTwo(); }
-    bool needsShaderRepeatT() const { return params_.wrapT == TextureWrap::Repeat && !isPowerOfTwo(); }
+    bool needsShaderRepeatS() const {
+        return params_.wrapS == TextureWrap::Repeat && !isPowerOfTwo();
+    }
+    bool needsShaderRepeatT() const {
+        return params_.wrapT == TextureWrap::Repeat && !isPowerOfTwo();
+    }
 
     // The GPU side, managed by GLRenderer: the texture name and the context it
     // belongs to (0: not uploaded yet or made for a context that has gone).

@@ -57,9 +57,13 @@ void TextureCache::removeTexture(Texture2D* texture) {
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& nameOrKey) { textures_.erase(keyFor(nameOrKey)); }
+void TextureCache::removeTextureForKey(const std::string& nameOrKey) {
+    textures_.erase(keyFor(nameOrKey));
+}
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
 
 void TextureCache::removeUnusedTextures() {
     for (auto it = textures_.begin(); it != textures_.end();) {

@@ -4,7 +4,9 @@
 
 namespace eng {
 
-LayerColor* LayerColor::create() { return create(Color4B{0, 0, 0, 0}); }
+LayerColor* LayerColor::create() {
+    return create(Color4B{0, 0, 0, 0});
+}
 
 LayerColor* LayerColor::create(const Color4B& color) {
     Size win = Director::getInstance().getWinSize();
@@ -21,7 +23,9 @@ LayerColor* LayerColor::create(const Color4B& color, float width, float height) 
     return l;
 }
 
-bool LayerColor::init() { return initWithColor({0, 0, 0, 0}); }
+bool LayerColor::init() {
+    return initWithColor({0, 0, 0, 0});
+}
 
 bool LayerColor::initWithColor(const Color4B& color) {
     Size win = Director::getInstance().getWinSize();

@@ -41,7 +41,9 @@ Node::~Node() {
     children_.clear();
 }
 
-bool Node::init() { return true; }
+bool Node::init() {
+    return true;
+}
 
 // ---- children ----
 
@@ -252,11 +254,17 @@ AffineTransform Node::getNodeToWorldTransform() const {
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
+AffineTransform Node::getWorldToNodeTransform() const {
+    return getNodeToWorldTransform().inverse();
+}
 
-Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(Vec2 nodePoint) const {
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(Vec2 worldPoint) const {
     return convertToNodeSpace(worldPoint) - anchorInPoints_;
@@ -279,14 +287,16 @@ Vec2 Node::convertTouchToNodeSpaceAR(const Touch* touch) const {
 void Node::setOpacity(std::uint8_t opacity) {
     realOpacity_ = opacity;
     std::uint8_t parentOpacity = 255;
-    if (parent_ && parent_->isCascadeOpacityEnabled()) parentOpacity = parent_->getDisplayedOpacity();
+    if (parent_ && parent_->isCascadeOpacityEnabled())
+        parentOpacity = parent_->getDisplayedOpacity();
     updateDisplayedOpacity(parentOpacity);
 }
 
 void Node::updateDisplayedOpacity(std::uint8_t parentOpacity) {
     displayedOpacity_ = static_cast<std::uint8_t>(realOpacity_ * parentOpacity / 255);
     if (!cascadeOpacity_) return;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedOpacity(displayedOpacity_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedOpacity(displayedOpacity_);
 }
 
 void Node::setCascadeOpacityEnabled(bool enabled) {
@@ -308,7 +318,8 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
                               static_cast<std::uint8_t>(realColor_.g * parentColor.g / 255),
                               static_cast<std::uint8_t>(realColor_.b * parentColor.b / 255)};
     if (!cascadeColor_) return;
-    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->updateDisplayedColor(displayedColor_);
+    for (std::size_t i = 0; i < children_.size(); ++i)
+        children_[i]->updateDisplayedColor(displayedColor_);
 }
 
 void Node::setCascadeColorEnabled(bool enabled) {
@@ -364,15 +375,21 @@ void Node::scheduleUpdateWithPriority(int priority) {
     scheduler_->scheduleUpdate(this, priority, !running_, [this](float dt) { update(dt); });
 }
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate() {
+    scheduler_->unscheduleUpdate(this);
+}
 
 void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned repeat, float delay) {
     scheduler_->schedule(selector, this, interval, repeat, delay, !running_);
 }
 
-void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0, 0, delay); }
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) {
+    schedule(selector, 0, 0, delay);
+}
 
-void Node::unschedule(SEL_SCHEDULE selector) { scheduler_->unschedule(selector, this); }
+void Node::unschedule(SEL_SCHEDULE selector) {
+    scheduler_->unschedule(selector, this);
+}
 
 bool Node::isScheduled(SEL_SCHEDULE selector) const {
     return scheduler_->isScheduled(selector, const_cast<Node*>(this));
@@ -387,13 +404,17 @@ void Node::scheduleOnce(std::function<void(float)> fn, float delay, const std::s
     schedule(std::move(fn), key, 0, 0, delay);
 }
 
-void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this); }
+void Node::unschedule(const std::string& key) {
+    scheduler_->unschedule(key, this);
+}
 
 bool Node::isScheduled(const std::string& key) const {
     return scheduler_->isScheduled(key, const_cast<Node*>(this));
 }
 
-void Node::unscheduleAllSelectors() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllSelectors() {
+    scheduler_->unscheduleAllForTarget(this);
+}
 
 // ---- actions ----
 
@@ -404,11 +425,17 @@ Action* Node::runAction(Action* action) {
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
+void Node::stopAllActions() {
+    actionManager_->removeAllActionsFromTarget(this);
+}
 
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
+void Node::stopAction(Action* action) {
+    actionManager_->removeAction(action);
+}
 
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
+void Node::stopActionByTag(int tag) {
+    actionManager_->removeActionByTag(tag, this);
+}
 
 Action* Node::getActionByTag(int tag) const {
     return actionManager_->getActionByTag(tag, const_cast<Node*>(this));

@@ -31,15 +31,15 @@ class Touch;
 constexpr int kNodeTagInvalid = -1;
 
 // Gives a class the usual autoreleasing factory: T::create() runs init().
-#define CREATE_FUNC(T)          \
-    static T* create() {        \
-        T* node = new T();      \
-        if (node->init()) {     \
+#define CREATE_FUNC(T)           \
+    static T* create() {         \
+        T* node = new T();       \
+        if (node->init()) {      \
             node->autorelease(); \
-            return node;        \
-        }                       \
-        delete node;            \
-        return nullptr;         \
+            return node;         \
+        }                        \
+        delete node;             \
+        return nullptr;          \
     }
 
 class Node : public Ref {

@@ -49,7 +49,9 @@ void RenderTexture::start(const Color4F* clearColor) {
         renderer->pushRenderTarget(target_.get());
 }
 
-void RenderTexture::begin() { start(nullptr); }
+void RenderTexture::begin() {
+    start(nullptr);
+}
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
     Color4F c{r, g, b, a};
@@ -80,12 +82,15 @@ void RenderTexture::clear(float r, float g, float b, float a) {
 Image RenderTexture::newImage(bool flipY) {
     Renderer* renderer = active_ ? active_ : Director::getInstance().getRenderer();
     if (!renderer) {
-        log("RenderTexture: no renderer to read back a %dx%d canvas", target_->width(), target_->height());
+        log("RenderTexture: no renderer to read back a %dx%d canvas", target_->width(),
+            target_->height());
         return Image(target_->width(), target_->height());
     }
     return renderer->readPixels(target_.get(), flipY);
 }
 
-bool RenderTexture::saveToFile(const std::string& path) { return newImage(true).saveToFile(path); }
+bool RenderTexture::saveToFile(const std::string& path) {
+    return newImage(true).saveToFile(path);
+}
 
 }  // namespace eng

@@ -41,11 +41,14 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
-    SpriteFrame* frame = SpriteFrameCache::getInstance().spriteFrameByName(name);  // logs a missing one
+    SpriteFrame* frame =
+        SpriteFrameCache::getInstance().spriteFrameByName(name);  // logs a missing one
     return frame ? createWithSpriteFrame(frame) : nullptr;
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect{}); }
+bool Sprite::init() {
+    return initWithTexture(nullptr, Rect{});
+}
 
 bool Sprite::initWithFile(const std::string& file) {
     Texture2D* texture = TextureCache::getInstance().addImage(file);  // logs a missing file
@@ -90,7 +93,9 @@ void Sprite::setTexture(Texture2D* texture) {
     if (hadNone && texture) setTextureRect({{0, 0}, texture->getContentSize()});
 }
 
-void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+void Sprite::setTextureRect(const Rect& rect) {
+    setTextureRect(rect, false, rect.size);
+}
 
 void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
     rect_ = rect;
@@ -116,8 +121,12 @@ SpriteFrame* Sprite::displayFrame() const {
     return SpriteFrame::create(texture_.get(), rect_, rotated_, offset_, contentSize_);
 }
 
-void Sprite::setFlipX(bool flip) { flipX_ = flip; }
-void Sprite::setFlipY(bool flip) { flipY_ = flip; }
+void Sprite::setFlipX(bool flip) {
+    flipX_ = flip;
+}
+void Sprite::setFlipY(bool flip) {
+    flipY_ = flip;
+}
 
 Quad Sprite::currentQuad() const {
     // The trimmed picture sits inside the untrimmed box, moved by the offset.

@@ -44,10 +44,13 @@ std::optional<LanguageType> knownLanguage(std::string_view locale) {
     return std::nullopt;
 }
 
-bool isSet(const char* value) { return value && *value; }
+bool isSet(const char* value) {
+    return value && *value;
+}
 
 bool isPlainLocale(std::string_view locale) {
-    return locale == "C" || locale == "POSIX" || locale.starts_with("C.") || locale.starts_with("C@");
+    return locale == "C" || locale == "POSIX" || locale.starts_with("C.") ||
+           locale.starts_with("C@");
 }
 
 }  // namespace
@@ -98,9 +101,12 @@ const char* Application::codeForLanguage(LanguageType language) {
     return "en";
 }
 
-LanguageType Application::languageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang,
-                                                  const char* language) {
-    const char* locale = isSet(lcAll) ? lcAll : isSet(lcMessages) ? lcMessages : isSet(lang) ? lang : nullptr;
+LanguageType Application::languageFromEnvironment(const char* lcAll, const char* lcMessages,
+                                                  const char* lang, const char* language) {
+    const char* locale = isSet(lcAll)        ? lcAll
+                         : isSet(lcMessages) ? lcMessages
+                         : isSet(lang)       ? lang
+                                             : nullptr;
     if (!locale || isPlainLocale(locale)) return LanguageType::English;
     if (isSet(language)) {
         // The first preference we have a language for wins.
@@ -117,11 +123,13 @@ LanguageType Application::languageFromEnvironment(const char* lcAll, const char*
 
 LanguageType Application::getCurrentLanguage() const {
     if (!languageOverride_.empty()) return languageFromLocale(languageOverride_);
-    return languageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"), std::getenv("LANG"),
-                                   std::getenv("LANGUAGE"));
+    return languageFromEnvironment(std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                                   std::getenv("LANG"), std::getenv("LANGUAGE"));
 }
 
-std::string Application::getCurrentLanguageCode() const { return codeForLanguage(getCurrentLanguage()); }
+std::string Application::getCurrentLanguageCode() const {
+    return codeForLanguage(getCurrentLanguage());
+}
 
 void Application::setLanguageOverride(const std::string& code) {
     if (!code.empty() && !knownLanguage(code))
@@ -130,8 +138,8 @@ void Application::setLanguageOverride(const std::string& code) {
 }
 
 void Application::showMessageBox(const std::string& message, const std::string& title) {
-    if (!headless_ &&
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(), message.c_str(), nullptr) == 0)
+    if (!headless_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
+                                               message.c_str(), nullptr) == 0)
         return;
     log("MessageBox: %s: %s", title.c_str(), message.c_str());
 }

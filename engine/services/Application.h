@@ -65,8 +65,8 @@ public:
     // The gettext rule: the locale is the first set of LC_ALL, LC_MESSAGES,
     // LANG; LANGUAGE (a colon-separated list of preferences) overrides it,
     // except when the locale is "C"/"POSIX" or unset. Null means unset.
-    static LanguageType languageFromEnvironment(const char* lcAll, const char* lcMessages, const char* lang,
-                                                const char* language);
+    static LanguageType languageFromEnvironment(const char* lcAll, const char* lcMessages,
+                                                const char* lang, const char* language);
 
     // A modal box on a desktop with a window system; in headless mode, or
     // when the box cannot be shown, one log line instead.

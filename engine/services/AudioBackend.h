@@ -29,7 +29,8 @@ public:
     // One music track at a time. `serial` names this start of the track, so a
     // late notice about an earlier start cannot stop a newer one.
     virtual bool loadMusic(const std::string& fullPath) = 0;
-    virtual bool startMusic(const std::string& fullPath, bool loop, float volume, unsigned serial) = 0;
+    virtual bool startMusic(const std::string& fullPath, bool loop, float volume,
+                            unsigned serial) = 0;
     virtual void stopMusic(bool release) = 0;
     virtual void pauseMusic() = 0;
     virtual void resumeMusic() = 0;

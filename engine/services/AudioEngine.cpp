@@ -23,7 +23,8 @@ void AudioBackend::postEffectFinished(unsigned id) {
 }
 
 void AudioBackend::postMusicFinished(unsigned serial) {
-    MainThreadQueue::getInstance().post([serial] { AudioEngine::getInstance().onMusicFinished(serial); });
+    MainThreadQueue::getInstance().post(
+        [serial] { AudioEngine::getInstance().onMusicFinished(serial); });
 }
 
 AudioEngine& AudioEngine::getInstance() {
@@ -57,7 +58,9 @@ void AudioEngine::useNullBackend() {
     backend();
 }
 
-const char* AudioEngine::backendName() { return backend().name(); }
+const char* AudioEngine::backendName() {
+    return backend().name();
+}
 
 std::string AudioEngine::resolve(const std::string& path) const {
     std::string full = FileUtils::getInstance().fullPathForFilename(path);
@@ -101,7 +104,9 @@ void AudioEngine::resumeBackgroundMusic() {
     musicPaused_ = false;
 }
 
-bool AudioEngine::isBackgroundMusicPlaying() const { return musicStarted_ && !musicPaused_; }
+bool AudioEngine::isBackgroundMusicPlaying() const {
+    return musicStarted_ && !musicPaused_;
+}
 
 void AudioEngine::setBackgroundMusicVolume(float volume) {
     musicVolume_ = clampVolume(volume);

@@ -12,7 +12,8 @@ bool AudioNullBackend::looksLikeSound(const std::string& fullPath) {
     std::ifstream in(fullPath, std::ios::binary);
     in.read(reinterpret_cast<char*>(head), sizeof head);
     const auto got = in ? sizeof head : static_cast<std::size_t>(in.gcount());
-    const bool wav = got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
+    const bool wav =
+        got >= 12 && std::memcmp(head, "RIFF", 4) == 0 && std::memcmp(head + 8, "WAVE", 4) == 0;
     const bool ogg = got >= 4 && std::memcmp(head, "OggS", 4) == 0;
     const bool flac = got >= 4 && std::memcmp(head, "fLaC", 4) == 0;
     const bool id3 = got >= 3 && std::memcmp(head, "ID3", 3) == 0;
@@ -23,7 +24,9 @@ bool AudioNullBackend::looksLikeSound(const std::string& fullPath) {
     return false;
 }
 
-bool AudioNullBackend::loadEffect(const std::string& fullPath) { return looksLikeSound(fullPath); }
+bool AudioNullBackend::loadEffect(const std::string& fullPath) {
+    return looksLikeSound(fullPath);
+}
 
 bool AudioNullBackend::startEffect(unsigned id, const std::string& fullPath, bool loop, float) {
     if (!looksLikeSound(fullPath)) return false;
@@ -31,7 +34,9 @@ bool AudioNullBackend::startEffect(unsigned id, const std::string& fullPath, boo
     return true;
 }
 
-bool AudioNullBackend::loadMusic(const std::string& fullPath) { return looksLikeSound(fullPath); }
+bool AudioNullBackend::loadMusic(const std::string& fullPath) {
+    return looksLikeSound(fullPath);
+}
 
 bool AudioNullBackend::startMusic(const std::string& fullPath, bool loop, float, unsigned serial) {
     if (!looksLikeSound(fullPath)) return false;

@@ -21,7 +21,9 @@ constexpr int kMaxChannels = 64;
 std::atomic<unsigned> g_channelOwner[kMaxChannels];
 std::atomic<unsigned> g_musicSerial{0};
 
-int toMixVolume(float volume) { return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f); }
+int toMixVolume(float volume) {
+    return static_cast<int>(volume * MIX_MAX_VOLUME + 0.5f);
+}
 }  // namespace
 
 std::unique_ptr<AudioSdlBackend> AudioSdlBackend::open(std::string& error) {
@@ -69,7 +71,9 @@ void AudioSdlBackend::channelFinished(int channel) {
     if (unsigned id = g_channelOwner[channel].load()) postEffectFinished(id);
 }
 
-void AudioSdlBackend::musicFinished() { postMusicFinished(g_musicSerial.load()); }
+void AudioSdlBackend::musicFinished() {
+    postMusicFinished(g_musicSerial.load());
+}
 
 bool AudioSdlBackend::loadEffect(const std::string& fullPath) {
     if (chunks_.count(fullPath)) return true;
@@ -99,7 +103,8 @@ int AudioSdlBackend::freeChannel() {
     return first < channels_ ? first : -1;
 }
 
-bool AudioSdlBackend::startEffect(unsigned id, const std::string& fullPath, bool loop, float volume) {
+bool AudioSdlBackend::startEffect(unsigned id, const std::string& fullPath, bool loop,
+                                  float volume) {
     if (!loadEffect(fullPath)) return false;
     int channel = freeChannel();
     if (channel < 0) {
@@ -137,7 +142,9 @@ void AudioSdlBackend::resumeEffect(unsigned id) {
     if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Resume(it->second);
 }
 
-void AudioSdlBackend::setEffectsVolume(float volume) { Mix_Volume(-1, toMixVolume(volume)); }
+void AudioSdlBackend::setEffectsVolume(float volume) {
+    Mix_Volume(-1, toMixVolume(volume));
+}
 
 bool AudioSdlBackend::loadMusic(const std::string& fullPath) {
     if (music_ && musicPath_ == fullPath) return true;
@@ -156,7 +163,8 @@ bool AudioSdlBackend::loadMusic(const std::string& fullPath) {
     return true;
 }
 
-bool AudioSdlBackend::startMusic(const std::string& fullPath, bool loop, float volume, unsigned serial) {
+bool AudioSdlBackend::startMusic(const std::string& fullPath, bool loop, float volume,
+                                 unsigned serial) {
     if (!loadMusic(fullPath)) return false;
     // Halt before taking the new serial: the halt reports the old start.
     Mix_HaltMusic();
@@ -178,8 +186,14 @@ void AudioSdlBackend::stopMusic(bool release) {
     }
 }
 
-void AudioSdlBackend::pauseMusic() { Mix_PauseMusic(); }
-void AudioSdlBackend::resumeMusic() { Mix_ResumeMusic(); }
-void AudioSdlBackend::setMusicVolume(float volume) { Mix_VolumeMusic(toMixVolume(volume)); }
+void AudioSdlBackend::pauseMusic() {
+    Mix_PauseMusic();
+}
+void AudioSdlBackend::resumeMusic() {
+    Mix_ResumeMusic();
+}
+void AudioSdlBackend::setMusicVolume(float volume) {
+    Mix_VolumeMusic(toMixVolume(volume));
+}
 
 }  // namespace eng

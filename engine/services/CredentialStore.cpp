@@ -1,6 +1,7 @@
 #include "services/CredentialStore.h"
 
 #include <fcntl.h>
+#include <json/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +10,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <json/json.h>
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
@@ -50,7 +50,8 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, u
     // old rights; a fresh name is taken instead.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
         tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
-        fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
+        fd =
+            ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0 && errno != EEXIST) break;
     }
     if (fd < 0) {
@@ -127,13 +128,15 @@ void FileCredentialBackend::load() {
     }
     if (!ok) {
         values_.clear();
-        log("CredentialStore: cannot read credentials from %s; starting without them", path_.c_str());
+        log("CredentialStore: cannot read credentials from %s; starting without them",
+            path_.c_str());
         return;
     }
     // A file that others may read (copied in by hand, or restored from a
     // backup) is replaced by one only the user can read.
     if ((st.st_mode & 077) != 0) {
-        log("CredentialStore: %s was readable by others; rewriting it for the user alone", path_.c_str());
+        log("CredentialStore: %s was readable by others; rewriting it for the user alone",
+            path_.c_str());
         save(values_);
     }
 }
@@ -185,7 +188,8 @@ CredentialStore& CredentialStore::getInstance() {
 
 CredentialBackend& CredentialStore::backend() {
     if (!backend_)
-        backend_ = std::make_unique<FileCredentialBackend>(FileUtils::getInstance().getWritablePath() + kFileName);
+        backend_ = std::make_unique<FileCredentialBackend>(
+            FileUtils::getInstance().getWritablePath() + kFileName);
     return *backend_;
 }
 

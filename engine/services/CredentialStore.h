@@ -73,7 +73,9 @@ public:
 
     void setBackend(std::unique_ptr<CredentialBackend> backend);
     void useMemoryBackend() { setBackend(std::make_unique<MemoryCredentialBackend>()); }
-    void useFileBackend(const std::string& path) { setBackend(std::make_unique<FileCredentialBackend>(path)); }
+    void useFileBackend(const std::string& path) {
+        setBackend(std::make_unique<FileCredentialBackend>(path));
+    }
 
 private:
     CredentialStore() = default;

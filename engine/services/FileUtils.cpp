@@ -22,7 +22,9 @@ FileUtils::FileUtils() {
     purge();
 }
 
-void FileUtils::setResourceRoot(const std::string& root) { root_ = root; }
+void FileUtils::setResourceRoot(const std::string& root) {
+    root_ = root;
+}
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
     searchPaths_ = paths.empty() ? std::vector<std::string>{""} : paths;
@@ -83,14 +85,19 @@ std::string FileUtils::getWritablePath() const {
     }
     std::error_code ec;
     fs::create_directories(writable_, ec);
-    if (ec) log("FileUtils: cannot create data folder %s: %s", writable_.c_str(), ec.message().c_str());
+    if (ec)
+        log("FileUtils: cannot create data folder %s: %s", writable_.c_str(), ec.message().c_str());
     std::string out = writable_;
     if (out.back() != '/') out.push_back('/');
     return out;
 }
 
-void FileUtils::setWritablePath(const std::string& path) { writable_ = path; }
+void FileUtils::setWritablePath(const std::string& path) {
+    writable_ = path;
+}
 
-void FileUtils::purge() { searchPaths_ = {""}; }
+void FileUtils::purge() {
+    searchPaths_ = {""};
+}
 
 }  // namespace eng

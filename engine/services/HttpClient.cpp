@@ -158,8 +158,9 @@ public:
 
 private:
     static void post(std::uint64_t id, Result result) {
-        MainThreadQueue::getInstance().post(
-            [id, result = std::move(result)]() mutable { HttpClient::deliver(id, std::move(result)); });
+        MainThreadQueue::getInstance().post([id, result = std::move(result)]() mutable {
+            HttpClient::deliver(id, std::move(result));
+        });
     }
 
     void run() {
@@ -199,7 +200,9 @@ private:
                     ++it;
                     continue;
                 }
-                const auto idle = std::chrono::duration_cast<std::chrono::milliseconds>(now - t.lastActivity).count();
+                const auto idle =
+                    std::chrono::duration_cast<std::chrono::milliseconds>(now - t.lastActivity)
+                        .count();
                 if (idle >= t.job.readMs) {
                     Result r{-1, {}, "no answer within " + std::to_string(t.job.readMs) + " ms"};
                     post(t.job.id, std::move(r));
@@ -209,7 +212,8 @@ private:
                 waitMs = std::min<long>(waitMs, static_cast<long>(t.job.readMs - idle));
                 ++it;
             }
-            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)), nullptr);
+            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)),
+                            nullptr);
         }
         while (!active_.empty()) drop(active_.begin());
     }
@@ -257,15 +261,25 @@ private:
         for (const auto& h : j.headers) t->headers = curl_slist_append(t->headers, h.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
-        const bool withBody = j.type != HttpRequest::Type::GET && (j.type != HttpRequest::Type::DELETE || !j.body.empty());
+        const bool withBody = j.type != HttpRequest::Type::GET &&
+                              (j.type != HttpRequest::Type::DELETE || !j.body.empty());
         switch (j.type) {
-            case HttpRequest::Type::GET: curl_easy_setopt(e, CURLOPT_HTTPGET, 1L); break;
-            case HttpRequest::Type::POST: curl_easy_setopt(e, CURLOPT_POST, 1L); break;
-            case HttpRequest::Type::PUT: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT"); break;
-            case HttpRequest::Type::DELETE: curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE"); break;
+            case HttpRequest::Type::GET:
+                curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+                break;
+            case HttpRequest::Type::POST:
+                curl_easy_setopt(e, CURLOPT_POST, 1L);
+                break;
+            case HttpRequest::Type::PUT:
+                curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+                break;
+            case HttpRequest::Type::DELETE:
+                curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+                break;
         }
         if (withBody) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(j.body.size()));
+            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(j.body.size()));
             curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, j.body.empty() ? "" : j.body.data());
         }
 
@@ -399,8 +413,8 @@ void HttpClient::deliver(std::uint64_t id, Result result) {
     else if (result.code < 200 || result.code >= 300)
         log("HttpClient: %s answered %ld", what.c_str(), result.code);
 
-    auto response = RefPtr<HttpResponse>::adopt(
-        new HttpResponse(request.get(), result.code, std::move(result.data), std::move(result.error)));
+    auto response = RefPtr<HttpResponse>::adopt(new HttpResponse(
+        request.get(), result.code, std::move(result.data), std::move(result.error)));
     request->deliver(client, response.get());
 }
 

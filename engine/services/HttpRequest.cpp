@@ -45,10 +45,14 @@ void HttpRequest::deliver(HttpClient* client, HttpResponse* response) {
 
 const char* HttpRequest::typeName(Type type) {
     switch (type) {
-        case Type::GET: return "GET";
-        case Type::POST: return "POST";
-        case Type::PUT: return "PUT";
-        case Type::DELETE: return "DELETE";
+        case Type::GET:
+            return "GET";
+        case Type::POST:
+            return "POST";
+        case Type::PUT:
+            return "PUT";
+        case Type::DELETE:
+            return "DELETE";
     }
     return "GET";
 }

@@ -1,10 +1,9 @@
 #include "services/UserDefault.h"
 
 #include <fcntl.h>
+#include <json/json.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <json/json.h>
 
 #include <cerrno>
 #include <charconv>
@@ -29,7 +28,9 @@ UserDefault* g_instance = nullptr;
 std::string g_filePath;
 std::function<void(UserDefault::FlushStage)> g_flushHook;
 
-std::string tempPathFor(const std::string& path) { return path + ".tmp"; }
+std::string tempPathFor(const std::string& path) {
+    return path + ".tmp";
+}
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -38,7 +39,9 @@ std::string folderOf(const std::string& path) {
     return path.substr(0, slash);
 }
 
-std::string errnoText(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+std::string errnoText(const char* what) {
+    return std::string(what) + ": " + std::strerror(errno);
+}
 
 // JsonCpp's messages span lines; a log entry is one line.
 std::string oneLine(std::string text) {
@@ -130,7 +133,8 @@ double floatToStored(float f) {
     char buf[32];
     auto [ptr, ec] = std::to_chars(buf, buf + sizeof buf, f);
     double d = 0;
-    if (ec == std::errc() && std::from_chars(buf, ptr, d).ec == std::errc() && static_cast<float>(d) == f)
+    if (ec == std::errc() && std::from_chars(buf, ptr, d).ec == std::errc() &&
+        static_cast<float>(d) == f)
         return d;
     return f;
 }
@@ -160,7 +164,9 @@ void UserDefault::purgeSharedUserDefault() {
     g_instance = nullptr;
 }
 
-void UserDefault::setFilePath(const std::string& path) { g_filePath = path; }
+void UserDefault::setFilePath(const std::string& path) {
+    g_filePath = path;
+}
 
 std::string UserDefault::defaultFilePath() {
     if (!g_filePath.empty()) return g_filePath;
@@ -171,7 +177,9 @@ void UserDefault::setFlushStageHookForTesting(std::function<void(FlushStage)> ho
     g_flushHook = std::move(hook);
 }
 
-UserDefault::UserDefault(std::string path) : path_(std::move(path)) { load(); }
+UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
+    load();
+}
 
 UserDefault::~UserDefault() = default;
 
@@ -233,17 +241,21 @@ void UserDefault::load() {
     std::string backup, moveError;
     if (!moveAside(&backup, &moveError)) {
         protectExistingFile_ = true;
-        log("UserDefault: settings file %s is unusable (%s) and could not be moved aside (%s); it will not be "
+        log("UserDefault: settings file %s is unusable (%s) and could not be moved aside (%s); it "
+            "will not be "
             "overwritten",
-            path_.c_str(), problem.empty() ? "unusable entries" : problem.c_str(), moveError.c_str());
+            path_.c_str(), problem.empty() ? "unusable entries" : problem.c_str(),
+            moveError.c_str());
         return;
     }
     dirty_ = true;  // so the next flush puts a good file in its place
     if (skipped > 0) {
-        log("UserDefault: settings file %s had %zu unusable entries; kept the others, original saved as %s",
+        log("UserDefault: settings file %s had %zu unusable entries; kept the others, original "
+            "saved as %s",
             path_.c_str(), skipped, backup.c_str());
     } else {
-        log("UserDefault: settings file %s is unreadable (%s); moved it to %s and started from defaults",
+        log("UserDefault: settings file %s is unreadable (%s); moved it to %s and started from "
+            "defaults",
             path_.c_str(), problem.c_str(), backup.c_str());
     }
 }
@@ -251,7 +263,8 @@ void UserDefault::load() {
 bool UserDefault::moveAside(std::string* backupPath, std::string* error) {
     // Never overwrite an earlier backup: a second bad file in the same second
     // gets a numbered name.
-    const std::string base = path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
+    const std::string base =
+        path_ + ".corrupt-" + std::to_string(static_cast<long long>(std::time(nullptr)));
     std::string candidate = base;
     for (int n = 2; pathExists(candidate); ++n) candidate = base + "-" + std::to_string(n);
     if (::rename(path_.c_str(), candidate.c_str()) != 0) {
@@ -290,7 +303,8 @@ std::string UserDefault::serialize() const {
 bool UserDefault::flush() {
     if (!dirty_) return true;
     if (protectExistingFile_) {
-        log("UserDefault: not saving %s: the unusable file there could not be backed up", path_.c_str());
+        log("UserDefault: not saving %s: the unusable file there could not be backed up",
+            path_.c_str());
         return false;
     }
     std::string error;
@@ -396,7 +410,8 @@ double UserDefault::getDoubleForKey(const std::string& key, double defaultValue)
     return n ? *n : defaultValue;
 }
 
-std::string UserDefault::getStringForKey(const std::string& key, const std::string& defaultValue) const {
+std::string UserDefault::getStringForKey(const std::string& key,
+                                         const std::string& defaultValue) const {
     const Value* v = find(key);
     if (!v) return defaultValue;
     if (auto* b = std::get_if<bool>(v)) return *b ? "true" : "false";
@@ -405,13 +420,25 @@ std::string UserDefault::getStringForKey(const std::string& key, const std::stri
     return std::get<std::string>(*v);
 }
 
-void UserDefault::setBoolForKey(const std::string& key, bool value) { set(key, value); }
-void UserDefault::setIntegerForKey(const std::string& key, int32_t value) { set(key, value); }
-void UserDefault::setFloatForKey(const std::string& key, float value) { set(key, floatToStored(value)); }
-void UserDefault::setDoubleForKey(const std::string& key, double value) { set(key, value); }
-void UserDefault::setStringForKey(const std::string& key, const std::string& value) { set(key, value); }
+void UserDefault::setBoolForKey(const std::string& key, bool value) {
+    set(key, value);
+}
+void UserDefault::setIntegerForKey(const std::string& key, int32_t value) {
+    set(key, value);
+}
+void UserDefault::setFloatForKey(const std::string& key, float value) {
+    set(key, floatToStored(value));
+}
+void UserDefault::setDoubleForKey(const std::string& key, double value) {
+    set(key, value);
+}
+void UserDefault::setStringForKey(const std::string& key, const std::string& value) {
+    set(key, value);
+}
 
-bool UserDefault::hasKey(const std::string& key) const { return find(key) != nullptr; }
+bool UserDefault::hasKey(const std::string& key) const {
+    return find(key) != nullptr;
+}
 
 void UserDefault::deleteValueForKey(const std::string& key) {
     if (values_.erase(key) > 0) dirty_ = true;

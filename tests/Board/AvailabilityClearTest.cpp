@@ -17,16 +17,13 @@ protected:
         eng::NotificationCenter::getInstance().removeAllObservers(&watcher);
         BoardTest::TearDown();
     }
-    struct Watcher : eng::Ref {} watcher;
+    struct Watcher : eng::Ref {
+    } watcher;
     int refreshes = 0, ready = 0;
 };
 
 TEST_F(MovesTest, AGroupIsEightConnectedAndStartsAtItsCell) {
-    build({"0110",
-           "1001",
-           "1010",
-           "0101"},
-          MODE_STAGES, Drops::None);
+    build({"0110", "1001", "1010", "0101"}, MODE_STAGES, Drops::None);
     QvGameLogic::RecordList list;
     EXPECT_EQ(logic->checkShot(list, 0, 0), 8) << "every square, joined through diagonals";
     EXPECT_EQ(cellsOf(list)[0], (Cell{0, 0}));
@@ -57,7 +54,8 @@ TEST_F(MovesTest, EveryScanOrderFindsTheOnlyGroupInTheUpperLeftQuarter) {
         view.stepFrames(40);
         std::vector<Cell> lit;
         for (const auto& s : view.applied) lit.push_back(s.cell);
-        std::sort(lit.begin(), lit.end(), [](Cell a, Cell b) { return a.c != b.c ? a.c < b.c : a.r < b.r; });
+        std::sort(lit.begin(), lit.end(),
+                  [](Cell a, Cell b) { return a.c != b.c ? a.c < b.c : a.r < b.r; });
         EXPECT_EQ(lit, (std::vector<Cell>{{0, 4}, {0, 5}, {1, 5}})) << "order " << order;
         seen[std::min(order, 4)] = true;
     }
@@ -66,11 +64,7 @@ TEST_F(MovesTest, EveryScanOrderFindsTheOnlyGroupInTheUpperLeftQuarter) {
 }
 
 TEST_F(MovesTest, TheHintLightsTheGroupCellByCellAfterHalfASecond) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0001"},
-          MODE_STAGES, Drops::None);
+    build({"1234", "2341", "3412", "0001"}, MODE_STAGES, Drops::None);
     ASSERT_TRUE(logic->checkAvailableMoves(true));
     view.stepFrames(29);
     EXPECT_TRUE(view.applied.empty());
@@ -82,21 +76,14 @@ TEST_F(MovesTest, TheHintLightsTheGroupCellByCellAfterHalfASecond) {
 }
 
 TEST_F(MovesTest, NoGroupOfThreeMeansFieldRefresh) {
-    build({"0123",
-           "4501",
-           "2345",
-           "0011"},
-          MODE_STAGES, Drops::None);
+    build({"0123", "4501", "2345", "0011"}, MODE_STAGES, Drops::None);
     EXPECT_FALSE(logic->checkAvailableMoves(false));
     EXPECT_EQ(refreshes, 1);
     EXPECT_EQ(pools.recordQueue.size(), 640u);
 }
 
 TEST_F(MovesTest, AClearLocksTheBoardUntilTheLastCallBack) {
-    build({"1234",
-           "2341",
-           "3412",
-           "4123"});
+    build({"1234", "2341", "3412", "4123"});
     eng::LogCapture log;
     logic->cleanWithAnimation(5, true);
     EXPECT_TRUE(logic->locked);
@@ -122,11 +109,7 @@ TEST_F(MovesTest, AClearLocksTheBoardUntilTheLastCallBack) {
 }
 
 TEST_F(MovesTest, AClearOfABoardWithHolesCompletes) {
-    build({"1.3.",
-           "2.41",
-           "3412",
-           "4123"},
-          MODE_TUTORIAL, Drops::None);
+    build({"1.3.", "2.41", "3412", "4123"}, MODE_TUTORIAL, Drops::None);
     logic->cleanWithAnimation(19, true);
     view.stepFrames(120);
     EXPECT_FALSE(logic->locked);
@@ -143,15 +126,12 @@ TEST_F(MovesTest, ClearDelayPatterns) {
         Cell cell;
         float delay;
     } cases[] = {
-        {1, {2, 3}, 5},  {2, {3, 3}, 2},  {3, {2, 3}, 2},  {4, {1, 3}, 3},   {6, {2, 3}, 3},
-        {7, {3, 1}, 2},  {8, {3, 3}, 1},  {13, {1, 3}, 1}, {15, {3, 3}, 9},  {16, {1, 0}, 3},
-        {17, {0, 1}, 3},
+        {1, {2, 3}, 5},  {2, {3, 3}, 2},  {3, {2, 3}, 2},  {4, {1, 3}, 3},
+        {6, {2, 3}, 3},  {7, {3, 1}, 2},  {8, {3, 3}, 1},  {13, {1, 3}, 1},
+        {15, {3, 3}, 9}, {16, {1, 0}, 3}, {17, {0, 1}, 3},
     };
     for (const Case& k : cases) {
-        build({"1234",
-               "2341",
-               "3412",
-               "4123"});
+        build({"1234", "2341", "3412", "4123"});
         FakeElement* e = at(k.cell.c, k.cell.r);
         logic->cleanWithAnimation(k.animationCase, true);
         EXPECT_FLOAT_EQ(e->deadOrder, k.delay) << "case " << k.animationCase;
@@ -160,11 +140,7 @@ TEST_F(MovesTest, ClearDelayPatterns) {
 }
 
 TEST_F(MovesTest, RemovedElementsBurstInTheirColourAtTheCellCentre) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0001"},
-          MODE_NONE, Drops::None);
+    build({"1234", "2341", "3412", "0001"}, MODE_NONE, Drops::None);
     drag({{0, 0}, {1, 0}, {2, 0}});
     release();
     FakeEmitter* burst = nullptr;
@@ -184,15 +160,13 @@ TEST_F(MovesTest, ARecordPoolRunningDryNeverCorruptsTheBoard) {
     small->setElementSize(kSize);
     std::swap(small, logic);
     eng::LogCapture log;
-    build({"0000",
-           "0000",
-           "0000",
-           "0000"});
+    build({"0000", "0000", "0000", "0000"});
     for (int i = 0; i < 20; ++i) {
         logic->touchBegan(point(i % 4, (i / 4) % 4), true);
         view.stepFrames(5);
         for (int c = 0; c < 4; ++c)
-            for (int r = 0; r < 4; ++r) ASSERT_TRUE(at(c, r) && !at(c, r)->dead) << i << ": " << c << "," << r;
+            for (int r = 0; r < 4; ++r)
+                ASSERT_TRUE(at(c, r) && !at(c, r)->dead) << i << ": " << c << "," << r;
     }
     EXPECT_TRUE(log.contains("OMG! что случилось!? пул элеменов закончился!"));
     logic->release();

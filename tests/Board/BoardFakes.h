@@ -50,7 +50,8 @@ public:
         std::copy(std::begin(sides), std::end(sides), out);
     }
 
-    void init(int c, int r, const ElementPref& pref, int, const zelArray<ElementPref>&, int) override {
+    void init(int c, int r, const ElementPref& pref, int, const zelArray<ElementPref>&,
+              int) override {
         clearCheckSides();
         zombie = dead = selected = false;
         type = pref.shape;
@@ -141,7 +142,8 @@ public:
         return ring_[at];
     }
     void giveBack(T item) {
-        if (size_ == ring_.size()) return;  // more back than ever taken: a fault the tests would see
+        if (size_ == ring_.size())
+            return;  // more back than ever taken: a fault the tests would see
         head_ = head_ == 0 ? ring_.size() - 1 : head_ - 1;
         ring_[head_] = item;
         ++size_;
@@ -177,11 +179,15 @@ public:
     }
 
     QvBoardElement* getElement() override { return elementQueue.take(); }
-    void addElement(QvBoardElement* e) override { elementQueue.giveBack(static_cast<FakeElement*>(e)); }
+    void addElement(QvBoardElement* e) override {
+        elementQueue.giveBack(static_cast<FakeElement*>(e));
+    }
     ElementData* getElementData() override { return recordQueue.take(); }
     void addElementData(ElementData* record) override { recordQueue.giveBack(record); }
     QvBoardEmitter* getDeadParticle() override { return emitterQueue.take(); }
-    void addDeadParticle(QvBoardEmitter* e) override { emitterQueue.giveBack(static_cast<FakeEmitter*>(e)); }
+    void addDeadParticle(QvBoardEmitter* e) override {
+        emitterQueue.giveBack(static_cast<FakeEmitter*>(e));
+    }
     void hideAllElements() override { ++hideCalls; }
 
     BoostLog boosts;
@@ -215,8 +221,12 @@ public:
         sounds.reserve(1 << 16);
     }
 
-    void applyShineToElement(ElementData* r) override { applied.push_back({{r->column, r->row}, now(), r->byPlayer}); }
-    void removeShineFromElement(ElementData* r) override { removed.push_back({{r->column, r->row}, now(), r->byPlayer}); }
+    void applyShineToElement(ElementData* r) override {
+        applied.push_back({{r->column, r->row}, now(), r->byPlayer});
+    }
+    void removeShineFromElement(ElementData* r) override {
+        removed.push_back({{r->column, r->row}, now(), r->byPlayer});
+    }
     void showScoreTip(const eng::Vector<ElementData>& records) override {
         ++tips;
         lastTip.clear();
@@ -226,8 +236,12 @@ public:
         ++elementsAdded;
         lastZOrder = zOrder;
     }
-    void addEmitterToBoard(QvBoardEmitter* e) override { static_cast<FakeEmitter*>(e)->attached = true; }
-    void playSound(int package, int sound, bool) override { sounds.push_back(package * 100 + sound); }
+    void addEmitterToBoard(QvBoardEmitter* e) override {
+        static_cast<FakeEmitter*>(e)->attached = true;
+    }
+    void playSound(int package, int sound, bool) override {
+        sounds.push_back(package * 100 + sound);
+    }
     int getCurrentStage() const override { return stage; }
 
     CallId runAfter(eng::Ref* target, float seconds, std::function<void()> call) override {
@@ -235,7 +249,8 @@ public:
         return lastId;
     }
     void cancelCall(CallId id) override {
-        pending.erase(std::remove_if(pending.begin(), pending.end(), [id](const Pending& p) { return p.id == id; }),
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [id](const Pending& p) { return p.id == id; }),
                       pending.end());
     }
     void cancelCallsFor(eng::Ref* target) override {
@@ -253,7 +268,9 @@ public:
             auto best = pending.end();
             for (auto it = pending.begin(); it != pending.end(); ++it) {
                 if (it->id > last || it->due > time + 1e-9) continue;
-                if (best == pending.end() || it->due < best->due || (it->due == best->due && it->id < best->id)) best = it;
+                if (best == pending.end() || it->due < best->due ||
+                    (it->due == best->due && it->id < best->id))
+                    best = it;
             }
             if (best == pending.end()) break;
             std::function<void()> call = std::move(best->call);

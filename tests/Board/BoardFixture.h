@@ -33,16 +33,27 @@ inline QvLevelDropMatrix* makeMatrix(Drops drops, int columns, int rows) {
     };
     const float C = static_cast<float>(columns), R = static_cast<float>(rows);
     switch (drops) {
-        case Drops::Down: line(0, 0, C, 0, 0); break;
-        case Drops::Left: line(0, 0, 0, R, 2); break;
-        case Drops::Up: line(0, R, C, R, 1); break;
-        case Drops::Right: line(C, 0, C, R, 1); break;
-        case Drops::Mini: line(4, 0, 4, R, 0); break;
+        case Drops::Down:
+            line(0, 0, C, 0, 0);
+            break;
+        case Drops::Left:
+            line(0, 0, 0, R, 2);
+            break;
+        case Drops::Up:
+            line(0, R, C, R, 1);
+            break;
+        case Drops::Right:
+            line(C, 0, C, R, 1);
+            break;
+        case Drops::Mini:
+            line(4, 0, 4, R, 0);
+            break;
         case Drops::Conflict:
             line(0, 0, C, 0, 0);
             line(0, R, C, R, 0);
             break;
-        default: break;
+        default:
+            break;
     }
     return m;
 }
@@ -83,9 +94,11 @@ protected:
         s.drop_matrix = makeMatrix(drops, s.colums, s.rows);
         s.level_map.resize(static_cast<std::size_t>(s.colums));
         for (int c = 0; c < s.colums; ++c) {
-            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows), nullptr);
+            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows),
+                                                            nullptr);
             for (int r = 0; r < s.rows; ++r) {
-                const char ch = map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
+                const char ch =
+                    map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
                 if (ch == '.') continue;
                 auto* record = new ElementData(BOOST_NONE);
                 record->column = c;
@@ -98,19 +111,26 @@ protected:
         return s;
     }
 
-    void build(const std::vector<std::string>& map, int mode = MODE_STAGES, Drops drops = Drops::Down) {
+    void build(const std::vector<std::string>& map, int mode = MODE_STAGES,
+               Drops drops = Drops::Down) {
         logic->startGame(settingsFor(map, mode, drops));
         pools.boosts.placed.clear();
     }
 
-    FakeElement* at(int c, int r) const { return static_cast<FakeElement*>(logic->elementAt(c, r)); }
-    static eng::Vec2 point(int c, int r) { return {c * kSize + kSize / 2.0f, r * kSize + kSize / 2.0f}; }
+    FakeElement* at(int c, int r) const {
+        return static_cast<FakeElement*>(logic->elementAt(c, r));
+    }
+    static eng::Vec2 point(int c, int r) {
+        return {c * kSize + kSize / 2.0f, r * kSize + kSize / 2.0f};
+    }
 
     void drag(std::initializer_list<Cell> cells) {
         bool first = true;
         for (const Cell& cell : cells) {
-            if (first) logic->touchBegan(point(cell.c, cell.r), false);
-            else logic->touchMoved(point(cell.c, cell.r));
+            if (first)
+                logic->touchBegan(point(cell.c, cell.r), false);
+            else
+                logic->touchMoved(point(cell.c, cell.r));
             first = false;
         }
     }

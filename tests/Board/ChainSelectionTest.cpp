@@ -8,10 +8,7 @@ namespace {
 class ChainTest : public BoardTest {};
 
 TEST_F(ChainTest, AChainOfTwoIsNotRemovedAndHandsBackItsRecords) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0012"});
+    build({"1234", "2341", "3412", "0012"});
     drag({{0, 0}, {1, 0}});
     EXPECT_TRUE(at(0, 0)->selected);
     const auto& records = release();
@@ -25,10 +22,7 @@ TEST_F(ChainTest, AChainOfTwoIsNotRemovedAndHandsBackItsRecords) {
 }
 
 TEST_F(ChainTest, FingerRecordsCarryTheElementAndItsShape) {
-    build({"1111",
-           "2222",
-           "3333",
-           "0444"});
+    build({"1111", "2222", "3333", "0444"});
     drag({{1, 0}, {2, 0}});
     const ElementData* r = logic->getSelection()[1];
     EXPECT_EQ(r->column, 2);
@@ -45,9 +39,7 @@ TEST_F(ChainTest, FingerRecordsCarryTheElementAndItsShape) {
 }
 
 TEST_F(ChainTest, NeighbourRuleNamesTheLinkDirection) {
-    build({"000",
-           "000",
-           "000"});
+    build({"000", "000", "000"});
     drag({{1, 1}});
     struct Case {
         int c, r;
@@ -71,10 +63,7 @@ TEST_F(ChainTest, NeighbourRuleNamesTheLinkDirection) {
 }
 
 TEST_F(ChainTest, SteppingBackMarksTheLinkAndTheReleaseIgnoresIt) {
-    build({"1234",
-           "2341",
-           "3410",
-           "0000"});
+    build({"1234", "2341", "3410", "0000"});
     eng::LogCapture log;
     drag({{0, 0}, {1, 0}, {2, 0}, {3, 1}});
     ASSERT_EQ(logic->getSelection().size(), 4u);
@@ -86,8 +75,9 @@ TEST_F(ChainTest, SteppingBackMarksTheLinkAndTheReleaseIgnoresIt) {
               (std::vector<int>{TRANSITION_HORIZONTAL, TRANSITION_HORIZONTAL, TRANSITION_REMOVED}));
     // Extending again appends after the marker.
     logic->touchMoved(point(3, 0));
-    EXPECT_EQ(logic->getTransitions(), (std::vector<int>{TRANSITION_HORIZONTAL, TRANSITION_HORIZONTAL,
-                                                         TRANSITION_REMOVED, TRANSITION_HORIZONTAL}));
+    EXPECT_EQ(logic->getTransitions(),
+              (std::vector<int>{TRANSITION_HORIZONTAL, TRANSITION_HORIZONTAL, TRANSITION_REMOVED,
+                                TRANSITION_HORIZONTAL}));
     logic->touchMoved(point(2, 0));
     release();
     // Horizontal, horizontal and two taken back: a plain row of three.
@@ -96,10 +86,7 @@ TEST_F(ChainTest, SteppingBackMarksTheLinkAndTheReleaseIgnoresIt) {
 }
 
 TEST_F(ChainTest, TheThirdToLastCellIsRefused) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0000"});
+    build({"1234", "2341", "3412", "0000"});
     eng::LogCapture log;
     drag({{0, 0}, {1, 0}, {2, 0}});
     logic->touchMoved(point(0, 0));
@@ -109,21 +96,16 @@ TEST_F(ChainTest, TheThirdToLastCellIsRefused) {
 }
 
 TEST_F(ChainTest, AChainMayCrossItsOwnDiagonal) {
-    build({"1234",
-           "2341",
-           "0012",
-           "0034"});
+    build({"1234", "2341", "0012", "0034"});
     drag({{0, 0}, {1, 1}, {1, 0}, {0, 1}});
     EXPECT_EQ(logic->getSelection().size(), 4u);
-    EXPECT_EQ(logic->getTransitions(), (std::vector<int>{TRANSITION_DIAGONAL_FORWARD, TRANSITION_VERTICAL,
-                                                         TRANSITION_DIAGONAL_BACK}));
+    EXPECT_EQ(logic->getTransitions(),
+              (std::vector<int>{TRANSITION_DIAGONAL_FORWARD, TRANSITION_VERTICAL,
+                                TRANSITION_DIAGONAL_BACK}));
 }
 
 TEST_F(ChainTest, OtherShapesAndZombiesStayOutOfTheChain) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0010"});
+    build({"1234", "2341", "3412", "0010"});
     at(3, 0)->type = ELEMENT_ZOMBIE;
     drag({{0, 0}, {1, 0}, {2, 0}});
     EXPECT_EQ(logic->getSelection().size(), 2u) << "a circle does not join a chain of squares";
@@ -134,10 +116,7 @@ TEST_F(ChainTest, OtherShapesAndZombiesStayOutOfTheChain) {
 }
 
 TEST_F(ChainTest, ATouchBeganOffTheBoardStartsOnTheFirstElementReached) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0000"});
+    build({"1234", "2341", "3412", "0000"});
     logic->touchBegan({-25, -25}, false);
     EXPECT_TRUE(logic->getSelection().empty());
     logic->touchMoved(point(1, 0));
@@ -148,8 +127,7 @@ TEST_F(ChainTest, ATouchBeganOffTheBoardStartsOnTheFirstElementReached) {
 }
 
 TEST_F(ChainTest, PointsJustLeftOfTheBoardTouchColumnZeroButGlowAsOutside) {
-    build({"12",
-           "0."}, MODE_STAGES, Drops::None);
+    build({"12", "0."}, MODE_STAGES, Drops::None);
     logic->touchBegan({-kSize / 2.0f, 5}, false);
     ASSERT_EQ(logic->getSelection().size(), 1u);
     EXPECT_EQ(logic->getSelection()[0]->column, 0);
@@ -161,10 +139,7 @@ TEST_F(ChainTest, PointsJustLeftOfTheBoardTouchColumnZeroButGlowAsOutside) {
 }
 
 TEST_F(ChainTest, TapModeRemovesTheGroupEvenASingleElement) {
-    build({"0123",
-           "4501",
-           "2345",
-           "0123"});
+    build({"0123", "4501", "2345", "0123"});
     const auto& records = logic->touchBegan(point(1, 1), true);
     ASSERT_EQ(records.size(), 1u);
     EXPECT_TRUE(records[0]->byBoost);
@@ -178,27 +153,20 @@ TEST_F(ChainTest, TapModeRemovesTheGroupEvenASingleElement) {
 }
 
 TEST_F(ChainTest, TapModeOnAGroupRemovesAllOfIt) {
-    build({"1234",
-           "2300",
-           "3400",
-           "4100"});
+    build({"1234", "2300", "3400", "4100"});
     const auto& records = logic->touchBegan(point(2, 0), true);
     EXPECT_EQ(records.size(), 6u);
     for (const ElementData* r : records) EXPECT_EQ(r->elementType, ELEMENT_RECT);
 }
 
 TEST_F(ChainTest, TheWholeBoardInOneMoveIsAnAchievement) {
-    build({"00",
-           "00"});
+    build({"00", "00"});
     logic->touchBegan(point(0, 0), true);
     EXPECT_EQ(service->last(QvGameServiceIds::achievement("ACH_WHOLE_BOARD")), 100);
 }
 
 TEST_F(ChainTest, AnUnfinishedTouchGivesItsRecordsBack) {
-    build({"1234",
-           "2341",
-           "3412",
-           "0000"});
+    build({"1234", "2341", "3412", "0000"});
     drag({{0, 0}, {1, 0}});
     logic->touchBegan(point(3, 0), false);  // the first finger never lifted
     EXPECT_FALSE(at(0, 0)->selected);

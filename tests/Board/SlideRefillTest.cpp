@@ -12,12 +12,17 @@ std::atomic<long> g_allocations{0};
 }  // namespace
 
 void* operator new(std::size_t size) {
-    if (g_countAllocations.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_countAllocations.load(std::memory_order_relaxed))
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace boardtest {
 namespace {
@@ -31,8 +36,8 @@ struct DropCase {
     const char* name;
     Drops drops;
     Cell tapped;
-    Cell entered;        // where the new star lands
-    eng::Vec2 entryFrom; // where it starts
+    Cell entered;         // where the new star lands
+    eng::Vec2 entryFrom;  // where it starts
     int entryType;
     Cell movedFrom, movedTo;  // one element that slid (or stayed)
     int movedDrop;
@@ -62,23 +67,59 @@ TEST_P(SlideDirectionTest, TheLineSlidesTowardItsTargetAndRefillsFromTheFarEdge)
 
 INSTANTIATE_TEST_SUITE_P(
     Directions, SlideDirectionTest,
-    ::testing::Values(DropCase{"Down", Drops::Down, {1, 1}, {1, 3}, {15, 100}, DROP_DOWN, {1, 3}, {1, 2}, DROP_SHIFTED},
-                      DropCase{"Left", Drops::Left, {1, 1}, {3, 1}, {100, 15}, DROP_LEFT, {2, 1}, {1, 1}, DROP_SHIFTED},
-                      DropCase{"Up", Drops::Up, {1, 1}, {1, 0}, {15, -100}, DROP_UP, {1, 0}, {1, 1}, DROP_SHIFTED},
-                      DropCase{"Right", Drops::Right, {1, 1}, {0, 1}, {-100, 15}, DROP_RIGHT, {0, 1}, {1, 1}, DROP_SHIFTED},
-                      DropCase{"NoneRefillsInPlace", Drops::None, {1, 1}, {1, 1}, {15, 15}, DROP_NONE, {1, 2}, {1, 2}, DROP_NONE},
-                      DropCase{"ConflictRefillsInPlace", Drops::Conflict, {1, 1}, {1, 1}, {15, 15}, DROP_NONE,
-                               {1, 2}, {1, 2}, DROP_CONFLICT}),
+    ::testing::Values(
+        DropCase{"Down",
+                 Drops::Down,
+                 {1, 1},
+                 {1, 3},
+                 {15, 100},
+                 DROP_DOWN,
+                 {1, 3},
+                 {1, 2},
+                 DROP_SHIFTED},
+        DropCase{"Left",
+                 Drops::Left,
+                 {1, 1},
+                 {3, 1},
+                 {100, 15},
+                 DROP_LEFT,
+                 {2, 1},
+                 {1, 1},
+                 DROP_SHIFTED},
+        DropCase{
+            "Up", Drops::Up, {1, 1}, {1, 0}, {15, -100}, DROP_UP, {1, 0}, {1, 1}, DROP_SHIFTED},
+        DropCase{"Right",
+                 Drops::Right,
+                 {1, 1},
+                 {0, 1},
+                 {-100, 15},
+                 DROP_RIGHT,
+                 {0, 1},
+                 {1, 1},
+                 DROP_SHIFTED},
+        DropCase{"NoneRefillsInPlace",
+                 Drops::None,
+                 {1, 1},
+                 {1, 1},
+                 {15, 15},
+                 DROP_NONE,
+                 {1, 2},
+                 {1, 2},
+                 DROP_NONE},
+        DropCase{"ConflictRefillsInPlace",
+                 Drops::Conflict,
+                 {1, 1},
+                 {1, 1},
+                 {15, 15},
+                 DROP_NONE,
+                 {1, 2},
+                 {1, 2},
+                 DROP_CONFLICT}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SlideTest, ThreeRemovedFromAColumnSlideTheRestDownByThree) {
     // No boosts in MODE_NONE, so all three go.
-    build({"1234",
-           "2341",
-           "3012",
-           "4023",
-           "5034"},
-          MODE_NONE, Drops::Down);
+    build({"1234", "2341", "3012", "4023", "5034"}, MODE_NONE, Drops::Down);
     FakeElement* top = at(1, 4);
     drag({{1, 0}, {1, 1}, {1, 2}});
     release();
@@ -106,13 +147,11 @@ TEST_F(SlideTest, TheMiniGameLineSendsBothHalvesTowardTheCentre) {
 
 TEST_F(SlideTest, TheTutorialSlidesWithoutRefillAndChecksNoMoves) {
     int refreshes = 0;
-    struct Watcher : eng::Ref {} watcher;
-    eng::NotificationCenter::getInstance().addObserver(&watcher, "FieldRefresh", [&](eng::Ref*) { ++refreshes; });
-    build({"1.34",
-           "2341",
-           "3412",
-           "0123"},
-          MODE_TUTORIAL, Drops::Down);
+    struct Watcher : eng::Ref {
+    } watcher;
+    eng::NotificationCenter::getInstance().addObserver(&watcher, "FieldRefresh",
+                                                       [&](eng::Ref*) { ++refreshes; });
+    build({"1.34", "2341", "3412", "0123"}, MODE_TUTORIAL, Drops::Down);
     EXPECT_EQ(at(1, 3), nullptr) << "the build pass closed the hole upward";
     EXPECT_EQ(at(1, 2)->type, 3);
     logic->touchBegan(point(0, 0), true);
@@ -143,8 +182,8 @@ TEST_F(SlideTest, TheZombieTimerTurnsOneElementEveryTenSeconds) {
 }
 
 TEST_F(SlideTest, ARunningBoardDropsWithoutAllocating) {
-    build({"01234501", "23450123", "45012345", "01234501", "23450123", "45012345", "01234501", "23450123",
-           "45012345", "01234501", "23450123"},
+    build({"01234501", "23450123", "45012345", "01234501", "23450123", "45012345", "01234501",
+           "23450123", "45012345", "01234501", "23450123"},
           MODE_STAGES, Drops::Mini);
     // Several kinds again so the board keeps changing.
     logic->settings.prefs.clear();
@@ -154,7 +193,8 @@ TEST_F(SlideTest, ARunningBoardDropsWithoutAllocating) {
     at(5, 7)->boost = BOOST_BOMB;
     service->recording = false;
     auto move = [&](int i) {
-        const int c = static_cast<int>(eng::random48() % 8), r = static_cast<int>(eng::random48() % 11);
+        const int c = static_cast<int>(eng::random48() % 8),
+                  r = static_cast<int>(eng::random48() % 11);
         if (i % 17 == 0 && at(c, r)) at(c, r)->boost = static_cast<int>(i % 8);
         logic->touchBegan(point(c, r), true);
         view.stepFrames(1);
@@ -162,7 +202,8 @@ TEST_F(SlideTest, ARunningBoardDropsWithoutAllocating) {
     for (int i = 0; i < 50; ++i) move(i);  // warm up
     long total = 0;
     for (int i = 0; i < 300; ++i) {
-        const int c = static_cast<int>(eng::random48() % 8), r = static_cast<int>(eng::random48() % 11);
+        const int c = static_cast<int>(eng::random48() % 8),
+                  r = static_cast<int>(eng::random48() % 11);
         g_allocations = 0;
         g_countAllocations = true;
         logic->touchBegan(point(c, r), true);

@@ -24,7 +24,9 @@ std::tm at(int year, int month, int day, int hour = 12, int minute = 0, int seco
     return t;
 }
 
-std::string read(const std::string& path) { return eng::FileUtils::readFile(path).value_or("<missing>"); }
+std::string read(const std::string& path) {
+    return eng::FileUtils::readFile(path).value_or("<missing>");
+}
 
 }  // namespace
 
@@ -119,7 +121,8 @@ TEST(DesktopPlatformBackend, OnlyWebLinksAreOpened) {
         eng::LogCapture cap;
         b.openURL(c.url);
         if (c.opened) {
-            EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}})) << c.url;
+            EXPECT_EQ(launched, (std::vector<std::vector<std::string>>{{"xdg-open", c.url}}))
+                << c.url;
         } else {
             EXPECT_TRUE(launched.empty()) << c.url;
             EXPECT_EQ(cap.lines().size(), 1u) << c.url;
@@ -132,9 +135,11 @@ TEST(DesktopPlatformBackend, SpawnDetachedPassesArgumentsWithoutAShell) {
     qvtest::TempDir dir;
     std::string script = dir.file("opener.sh");
     std::string out = dir.file("opened.txt");
-    qvtest::writeFile(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" " + out + "\n");
+    qvtest::writeFile(
+        script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.tmp\" && mv \"$0.tmp\" " + out + "\n");
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
-    ASSERT_TRUE(DesktopPlatformBackend::spawnDetached({script, "https://a.example/?q=1&b=$(id)", "two words"}));
+    ASSERT_TRUE(DesktopPlatformBackend::spawnDetached(
+        {script, "https://a.example/?q=1&b=$(id)", "two words"}));
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     while (!std::filesystem::exists(out) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
@@ -151,8 +156,8 @@ TEST(DesktopPlatformBackend, NightAndDayFollowTheLocalClock) {
         bool night;
         int day;
     } cases[] = {
-        {at(1970, 1, 1, 0), true, 0},          {at(1969, 12, 31, 23, 59), true, -1},
-        {at(2024, 2, 29, 5, 59), true, 19782}, {at(2024, 2, 29, 6, 0), false, 19782},
+        {at(1970, 1, 1, 0), true, 0},           {at(1969, 12, 31, 23, 59), true, -1},
+        {at(2024, 2, 29, 5, 59), true, 19782},  {at(2024, 2, 29, 6, 0), false, 19782},
         {at(2024, 3, 1, 21, 59), false, 19783}, {at(2024, 3, 1, 22, 0), true, 19783},
         {at(2023, 12, 31, 23, 0), true, 19722}, {at(2024, 1, 1, 12, 0), false, 19723},
     };
@@ -160,8 +165,10 @@ TEST(DesktopPlatformBackend, NightAndDayFollowTheLocalClock) {
     DesktopPlatformBackend b(dir.path());
     for (const auto& c : cases) {
         b.setClock([&] { return c.when; });
-        EXPECT_EQ(b.isNight(), c.night) << c.when.tm_year << "-" << c.when.tm_mon << "-" << c.when.tm_mday;
-        EXPECT_EQ(b.getCurrentDay(), c.day) << c.when.tm_year << "-" << c.when.tm_mon << "-" << c.when.tm_mday;
+        EXPECT_EQ(b.isNight(), c.night)
+            << c.when.tm_year << "-" << c.when.tm_mon << "-" << c.when.tm_mday;
+        EXPECT_EQ(b.getCurrentDay(), c.day)
+            << c.when.tm_year << "-" << c.when.tm_mon << "-" << c.when.tm_mday;
     }
 }
 
@@ -180,7 +187,8 @@ TEST(DesktopPlatformBackend, SignedInOnlyWithAConfiguredToken) {
         EXPECT_EQ(cap.lines().size(), 4u);  // one per attempted sign-in, none for the questions
     }
     store.set(PlatformWrapper::kFacebookTokenKey, "fb");
-    store.set(PlatformWrapper::kVkontakteTokenKey, "vk");  // without a user id VKontakte cannot post
+    store.set(PlatformWrapper::kVkontakteTokenKey,
+              "vk");  // without a user id VKontakte cannot post
     store.set(PlatformWrapper::kTwitterTokenKey, "");
     EXPECT_TRUE(b.isLoggedIn(SocialNetwork::Facebook, false));
     EXPECT_FALSE(b.isLoggedIn(SocialNetwork::Vkontakte, false));

@@ -32,8 +32,12 @@ public:
     void endTimedEvent(const std::string& name, const EventParameter* p) override {
         add("endTimedEvent " + name + param(p));
     }
-    void submitAchievement(int v, const std::string& id) override { add("submitAchievement " + std::to_string(v) + " " + id); }
-    void submitScore(int s, const std::string& id) override { add("submitScore " + std::to_string(s) + " " + id); }
+    void submitAchievement(int v, const std::string& id) override {
+        add("submitAchievement " + std::to_string(v) + " " + id);
+    }
+    void submitScore(int s, const std::string& id) override {
+        add("submitScore " + std::to_string(s) + " " + id);
+    }
     void showLeaderboard(const std::string& id) override { add("showLeaderboard " + id); }
     void showAchievements() override { add("showAchievements"); }
     bool isLoggedIn(SocialNetwork n, bool login) override {
@@ -49,7 +53,9 @@ public:
     int getCurrentDay() override { return 42; }
 
 private:
-    static std::string param(const EventParameter* p) { return p ? " " + p->key + "=" + p->value : ""; }
+    static std::string param(const EventParameter* p) {
+        return p ? " " + p->key + "=" + p->value : "";
+    }
     void add(std::string line) { r_->calls.push_back(std::move(line)); }
     Record* r_;
 };
@@ -120,17 +126,19 @@ TEST_F(PlatformWrapperTest, AchievementProgressIsTruncatedTowardZero) {
         float in;
         int out;
     } cases[] = {
-        {99.9f, 99}, {150.f, 150}, {100.f, 100}, {0.99f, 0}, {-0.5f, 0}, {-2.7f, -2},
-        {NAN, 0},    {3e9f, INT_MAX}, {-3e9f, INT_MIN}, {INFINITY, INT_MAX},
+        {99.9f, 99}, {150.f, 150}, {100.f, 100},    {0.99f, 0},       {-0.5f, 0},
+        {-2.7f, -2}, {NAN, 0},     {3e9f, INT_MAX}, {-3e9f, INT_MIN}, {INFINITY, INT_MAX},
     };
     for (const auto& c : cases) {
         PlatformWrapper::submitAchievement(c.in, "ACH_CHAIN_15");
-        EXPECT_EQ(take(), Lines{"submitAchievement " + std::to_string(c.out) + " ACH_CHAIN_15"}) << c.in;
+        EXPECT_EQ(take(), Lines{"submitAchievement " + std::to_string(c.out) + " ACH_CHAIN_15"})
+            << c.in;
     }
     PlatformWrapper::submitScore(123456, "LB_MOVES");
     PlatformWrapper::showLeaderboardGC("LB_STAGE");
     PlatformWrapper::showAchievementsGC();
-    EXPECT_EQ(take(), (Lines{"submitScore 123456 LB_MOVES", "showLeaderboard LB_STAGE", "showAchievements"}));
+    EXPECT_EQ(take(), (Lines{"submitScore 123456 LB_MOVES", "showLeaderboard LB_STAGE",
+                             "showAchievements"}));
 }
 
 TEST_F(PlatformWrapperTest, LoginsAskThePlatformAndAnswersReachTheReceiver) {
@@ -140,8 +148,8 @@ TEST_F(PlatformWrapperTest, LoginsAskThePlatformAndAnswersReachTheReceiver) {
     EXPECT_TRUE(PlatformWrapper::loginInVkontakte(false, &screen, Screen::cb()));
     EXPECT_FALSE(PlatformWrapper::loginInTwitter(true, &screen, Screen::cb()));
     EXPECT_FALSE(PlatformWrapper::loginInGooglePlus(false));
-    EXPECT_EQ(take(), (Lines{"isLoggedIn Facebook login", "isLoggedIn Vkontakte", "isLoggedIn Twitter login",
-                             "isLoggedIn GooglePlus"}));
+    EXPECT_EQ(take(), (Lines{"isLoggedIn Facebook login", "isLoggedIn Vkontakte",
+                             "isLoggedIn Twitter login", "isLoggedIn GooglePlus"}));
 
     PlatformWrapper::facebookDidLogin("fb");
     PlatformWrapper::vkontakteDidLogin("vk", "1");
@@ -222,7 +230,8 @@ TEST_F(PlatformWrapperTest, CredentialsAreStoredAndNeverLogged) {
     EXPECT_TRUE(cap.contains("TW_TOKEN_ACCESS"));
 
     for (const auto& line : cap.lines())
-        for (const char* secret : {"secret", "user-"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        for (const char* secret : {"secret", "user-"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
 }
 
 TEST(PlatformWrapperDefault, DesktopKeepsScoresInTheDataFolder) {

@@ -82,42 +82,62 @@ TEST_F(ActionTest, EndValuesAreExactAndTakeTheirFrames) {
         std::function<void()> check;
     };
     const Case cases[] = {
-        {"MoveTo", [&] { node->setPosition(0.1f, 0.7f); }, [] { return MoveTo::create(1, {33.3f, -7.1f}); },
+        {"MoveTo", [&] { node->setPosition(0.1f, 0.7f); },
+         [] {
+             return MoveTo::create(1, {33.3f, -7.1f});
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(33.3f, -7.1f)); }},
-        {"MoveBy", [&] { node->setPosition(1, 2); }, [] { return MoveBy::create(1, {10, -20}); },
+        {"MoveBy", [&] { node->setPosition(1, 2); },
+         [] {
+             return MoveBy::create(1, {10, -20});
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(11, -18)); }},
-        {"ScaleTo x/y", [&] { node->setScale(0.3f); }, [] { return ScaleTo::create(1, 1.7f, 0.2f); },
+        {"ScaleTo x/y", [&] { node->setScale(0.3f); },
+         [] { return ScaleTo::create(1, 1.7f, 0.2f); },
          [&] {
              EXPECT_EQ(node->getScaleX(), 1.7f);
              EXPECT_EQ(node->getScaleY(), 0.2f);
          }},
         {"ScaleBy", [&] { node->setScale(2); }, [] { return ScaleBy::create(1, 1.5f); },
          [&] { EXPECT_EQ(node->getScale(), 3.0f); }},
-        {"RotateTo the short way", [&] { node->setRotation(350); }, [] { return RotateTo::create(1, 10); },
-         [&] { EXPECT_EQ(node->getRotation(), 370.0f); }},
-        {"RotateTo backwards", [&] { node->setRotation(20); }, [] { return RotateTo::create(1, -20); },
-         [&] { EXPECT_EQ(node->getRotation(), -20.0f); }},
+        {"RotateTo the short way", [&] { node->setRotation(350); },
+         [] { return RotateTo::create(1, 10); }, [&] { EXPECT_EQ(node->getRotation(), 370.0f); }},
+        {"RotateTo backwards", [&] { node->setRotation(20); },
+         [] { return RotateTo::create(1, -20); }, [&] { EXPECT_EQ(node->getRotation(), -20.0f); }},
         {"RotateBy", [&] { node->setRotation(10); }, [] { return RotateBy::create(1, -180); },
          [&] { EXPECT_EQ(node->getRotation(), -170.0f); }},
         {"FadeTo", [&] { node->setOpacity(255); }, [] { return FadeTo::create(1, 50); },
          [&] { EXPECT_EQ(node->getOpacity(), 50); }},
-        {"FadeOut from where it is", [&] { node->setOpacity(150); }, [] { return FadeOut::create(1); },
-         [&] { EXPECT_EQ(node->getOpacity(), 0); }},
+        {"FadeOut from where it is", [&] { node->setOpacity(150); },
+         [] { return FadeOut::create(1); }, [&] { EXPECT_EQ(node->getOpacity(), 0); }},
         {"FadeIn", [&] { node->setOpacity(0); }, [] { return FadeIn::create(1); },
          [&] { EXPECT_EQ(node->getOpacity(), 255); }},
-        {"TintTo", [&] { node->setColor({0, 0, 0}); }, [] { return TintTo::create(1, 167, 226, 7); },
+        {"TintTo",
+         [&] {
+             node->setColor({0, 0, 0});
+         },
+         [] { return TintTo::create(1, 167, 226, 7); },
          [&] { EXPECT_EQ(node->getColor(), Color3B(167, 226, 7)); }},
-        {"TintBy clamps", [&] { node->setColor({100, 100, 250}); },
+        {"TintBy clamps",
+         [&] {
+             node->setColor({100, 100, 250});
+         },
          [] { return TintBy::create(1, -50, 20, 100); },
          [&] { EXPECT_EQ(node->getColor(), Color3B(50, 120, 255)); }},
-        {"ProgressTo down from full", [&] { node->percent = 100; }, [] { return ProgressTo::create(1, 0); },
-         [&] { EXPECT_EQ(node->percent, 0.0f); }},
-        {"ProgressFromTo", [&] { node->percent = 3; }, [] { return ProgressFromTo::create(1, 20, 75); },
+        {"ProgressTo down from full", [&] { node->percent = 100; },
+         [] { return ProgressTo::create(1, 0); }, [&] { EXPECT_EQ(node->percent, 0.0f); }},
+        {"ProgressFromTo", [&] { node->percent = 3; },
+         [] { return ProgressFromTo::create(1, 20, 75); },
          [&] { EXPECT_EQ(node->percent, 75.0f); }},
-        {"JumpBy lands", [&] { node->setPosition(0, 0); }, [] { return JumpBy::create(1, {30, 0}, 50, 3); },
+        {"JumpBy lands", [&] { node->setPosition(0, 0); },
+         [] {
+             return JumpBy::create(1, {30, 0}, 50, 3);
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(30, 0)); }},
         {"BezierTo", [&] { node->setPosition(5, 5); },
-         [] { return BezierTo::create(1, BezierConfig{{0, 100}, {100, 100}, {100.3f, 0.7f}}); },
+         [] {
+             return BezierTo::create(1, BezierConfig{{0, 100}, {100, 100}, {100.3f, 0.7f}});
+         },
          [&] { EXPECT_EQ(node->getPosition(), Vec2(100.3f, 0.7f)); }},
     };
     for (const auto& c : cases) {
@@ -158,7 +178,9 @@ struct EaseCase {
     std::function<double(double)> formula;
 };
 
-double elasticOut(double t, double p) { return std::pow(2, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1; }
+double elasticOut(double t, double p) {
+    return std::pow(2, -10 * t) * std::sin((t - p / 4) * 2 * kPi / p) + 1;
+}
 double elasticIn(double t, double p) {
     double u = t - 1;
     return -std::pow(2, 10 * u) * std::sin((u - p / 4) * 2 * kPi / p);
@@ -231,26 +253,37 @@ TEST_F(ActionTest, CompositeDurationsInFrames) {
     const Case cases[] = {
         {"sequence of delays and calls",
          [&] {
-             return Sequence::create(DelayTime::create(0.5f), mark(hits), DelayTime::create(0.5f), mark(hits));
+             return Sequence::create(DelayTime::create(0.5f), mark(hits), DelayTime::create(0.5f),
+                                     mark(hits));
          },
-         {31, 61}, 61},
+         {31, 61},
+         61},
         {"call first fires at once",
          [&] { return Sequence::create(mark(hits), DelayTime::create(0.1f), mark(hits), nullptr); },
-         {1, 7}, 7},
+         {1, 7},
+         7},
         {"repeat runs times in all",
          [&] { return Repeat::create(Sequence::create(DelayTime::create(0.1f), mark(hits)), 3); },
-         {7, 13, 19}, 19},
+         {7, 13, 19},
+         19},
         {"spawn lasts as long as its longest",
          [&] {
-             return Spawn::create(MoveBy::create(1, {10, 0}), Sequence::create(DelayTime::create(0.5f), mark(hits)));
+             return Spawn::create(MoveBy::create(1, {10, 0}),
+                                  Sequence::create(DelayTime::create(0.5f), mark(hits)));
          },
-         {31}, 61},
+         {31},
+         61},
         {"speed 9 makes durations a ninth",
          [&] { return Speed::create(Sequence::create(DelayTime::create(0.9f), mark(hits)), 9); },
-         {7}, 7},
+         {7},
+         7},
         {"calls between two zero-length parts",
-         [&] { return Sequence::create(DelayTime::create(0), mark(hits), DelayTime::create(0), mark(hits)); },
-         {1, 1}, 1},
+         [&] {
+             return Sequence::create(DelayTime::create(0), mark(hits), DelayTime::create(0),
+                                     mark(hits));
+         },
+         {1, 1},
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -280,8 +313,9 @@ TEST_F(ActionTest, OvershootingStepFinishesEachPartInTurn) {
     node->setPosition(0, 0);
     node->runAction(Sequence::create(MoveBy::create(0.2f, {10, 0}),
                                      CallFunc::create([&] { seen.push_back(node->getPosition()); }),
-                                     MoveBy::create(0.2f, {0, 10}),
-                                     CallFunc::create([&] { seen.push_back(node->getPosition()); })));
+                                     MoveBy::create(0.2f, {0, 10}), CallFunc::create([&] {
+                                         seen.push_back(node->getPosition());
+                                     })));
     frames(1);
     Director::getInstance().mainLoop(5.0f);
     EXPECT_EQ(seen, (std::vector<Vec2>{{10, 0}, {10, 10}}));
@@ -293,7 +327,8 @@ TEST_F(ActionTest, CallActionsPassNodeDataAndObject) {
     RefPtr<Node> object = Node::create();
     const unsigned receiverRefs = receiver->getReferenceCount();
     node->runAction(Sequence::create(
-        DelayTime::create(0.1f), CallFuncN::create(receiver, callfuncN_selector(&Receiver::withNode)),
+        DelayTime::create(0.1f),
+        CallFuncN::create(receiver, callfuncN_selector(&Receiver::withNode)),
         CallFuncND::create(receiver, callfuncND_selector(&Receiver::withData), &payload),
         CallFuncO::create(receiver, callfuncO_selector(&Receiver::withObject), object),
         CallFunc::create(receiver, callfunc_selector(&Receiver::plain))));
@@ -324,7 +359,8 @@ TEST_F(ActionTest, InstantActionsOnTheNode) {
     frames(1);
     EXPECT_FALSE(node->isVisible());
     EXPECT_EQ(node->getPosition(), Vec2(7, 8));
-    node->runAction(Sequence::create(Show::create(), ToggleVisibility::create(), ToggleVisibility::create()));
+    node->runAction(
+        Sequence::create(Show::create(), ToggleVisibility::create(), ToggleVisibility::create()));
     frames(1);
     EXPECT_TRUE(node->isVisible());
 }
@@ -340,7 +376,8 @@ TEST_F(ActionTest, CallbacksMayChangeActionsAndTheTree) {
     WeakPtr<Node> leavingAlive = leaving, victimAlive = victim;
 
     // Stopping every action of its own node from inside a sequence.
-    node->runAction(Sequence::create(CallFunc::create([&] { node->stopAllActions(); }), mark(hits)));
+    node->runAction(
+        Sequence::create(CallFunc::create([&] { node->stopAllActions(); }), mark(hits)));
     // Running a new action from a callback: it steps from the next frame on.
     other->runAction(CallFunc::create([&] { other->runAction(mark(hits)); }));
     // Destroying another node whose actions are due later in the same frame.
@@ -376,8 +413,9 @@ TEST_F(ActionTest, TagsAndStoppingOneAction) {
 
 TEST_F(ActionTest, ReverseAndCloneReturnToStart) {
     node->setPosition(0, 0);
-    auto* forward = Sequence::create(MoveBy::create(0.5f, {30, 0}), JumpBy::create(0.5f, {0, 20}, 10, 2),
-                                     BezierBy::create(0.5f, BezierConfig{{5, 5}, {10, 5}, {15, 0}}));
+    auto* forward =
+        Sequence::create(MoveBy::create(0.5f, {30, 0}), JumpBy::create(0.5f, {0, 20}, 10, 2),
+                         BezierBy::create(0.5f, BezierConfig{{5, 5}, {10, 5}, {15, 0}}));
     node->runAction(Sequence::create(forward, forward->reverse()));
     frames(200);
     EXPECT_TRUE(node->getPosition().fuzzyEquals({0, 0}, 1e-3f));

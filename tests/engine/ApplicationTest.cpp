@@ -17,16 +17,26 @@ TEST(Application, LanguageFromLocaleName) {
         LanguageType expected;
     };
     const Case cases[] = {
-        {"ru_RU.UTF-8", LanguageType::Russian},  {"ko", LanguageType::Korean},
-        {"ja_JP", LanguageType::Japanese},       {"de_DE", LanguageType::German},
-        {"de_DE@euro", LanguageType::German},    {"pt-BR", LanguageType::Portuguese},
-        {"zh_CN.GB2312", LanguageType::Chinese}, {"fr_CA", LanguageType::French},
-        {"it", LanguageType::Italian},           {"es_ES.UTF-8", LanguageType::Spanish},
-        {"hu_HU", LanguageType::Hungarian},      {"ar_EG", LanguageType::Arabic},
-        {"RU", LanguageType::Russian},           {"en_GB", LanguageType::English},
-        {"nl_NL", LanguageType::English},        {"C", LanguageType::English},
-        {"POSIX", LanguageType::English},        {"C.UTF-8", LanguageType::English},
-        {"", LanguageType::English},             {"r", LanguageType::English},
+        {"ru_RU.UTF-8", LanguageType::Russian},
+        {"ko", LanguageType::Korean},
+        {"ja_JP", LanguageType::Japanese},
+        {"de_DE", LanguageType::German},
+        {"de_DE@euro", LanguageType::German},
+        {"pt-BR", LanguageType::Portuguese},
+        {"zh_CN.GB2312", LanguageType::Chinese},
+        {"fr_CA", LanguageType::French},
+        {"it", LanguageType::Italian},
+        {"es_ES.UTF-8", LanguageType::Spanish},
+        {"hu_HU", LanguageType::Hungarian},
+        {"ar_EG", LanguageType::Arabic},
+        {"RU", LanguageType::Russian},
+        {"en_GB", LanguageType::English},
+        {"nl_NL", LanguageType::English},
+        {"C", LanguageType::English},
+        {"POSIX", LanguageType::English},
+        {"C.UTF-8", LanguageType::English},
+        {"", LanguageType::English},
+        {"r", LanguageType::English},
         {"rus", LanguageType::English},
     };
     for (const auto& c : cases)
@@ -54,9 +64,13 @@ TEST(Application, LanguageFromEnvironmentFollowsTheUsualPrecedence) {
         {"POSIX", nullptr, "ru_RU", nullptr, LanguageType::English},
     };
     for (const auto& c : cases) {
-        auto show = [](const char* v) { return v ? '"' + std::string(v) + '"' : std::string("unset"); };
-        EXPECT_EQ(Application::languageFromEnvironment(c.lcAll, c.lcMessages, c.lang, c.language), c.expected)
-            << show(c.lcAll) << ' ' << show(c.lcMessages) << ' ' << show(c.lang) << ' ' << show(c.language);
+        auto show = [](const char* v) {
+            return v ? '"' + std::string(v) + '"' : std::string("unset");
+        };
+        EXPECT_EQ(Application::languageFromEnvironment(c.lcAll, c.lcMessages, c.lang, c.language),
+                  c.expected)
+            << show(c.lcAll) << ' ' << show(c.lcMessages) << ' ' << show(c.lang) << ' '
+            << show(c.language);
     }
 }
 

@@ -27,7 +27,8 @@ std::string makeWav(int milliseconds, int rate = 22050) {
     const std::uint32_t samples = static_cast<std::uint32_t>(rate) * milliseconds / 1000;
     std::string pcm;
     for (std::uint32_t i = 0; i < samples; ++i)
-        putLE(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.25))), 2);
+        putLE(pcm, static_cast<std::uint16_t>(static_cast<std::int16_t>(8000 * std::sin(i * 0.25))),
+              2);
     std::string wav = "RIFF";
     putLE(wav, 36 + static_cast<std::uint32_t>(pcm.size()), 4);
     wav += "WAVEfmt ";
@@ -135,7 +136,8 @@ TEST_F(NullAudioTest, PauseAllAndResumeAllCoverEveryLivePlay) {
 TEST_F(NullAudioTest, VolumesAreClampedToTheUnitRange) {
     const struct {
         float given, kept;
-    } cases[] = {{0.3f, 0.3f}, {-0.5f, 0.0f}, {1.7f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
+    } cases[] = {{0.3f, 0.3f}, {-0.5f, 0.0f},
+                 {1.7f, 1.0f}, {std::numeric_limits<float>::quiet_NaN(), 0.0f},
                  {1.0f, 1.0f}, {0.0f, 0.0f}};
     for (const auto& c : cases) {
         audio().setEffectsVolume(c.given);

@@ -60,7 +60,8 @@ TEST(CredentialStore, FileIsPrivateAndSurvivesRestart) {
 
     // Only the file itself is left: no temp copies lying about with a token in them.
     std::vector<std::string> files;
-    for (auto& e : std::filesystem::directory_iterator(dir.path())) files.push_back(e.path().string());
+    for (auto& e : std::filesystem::directory_iterator(dir.path()))
+        files.push_back(e.path().string());
     EXPECT_EQ(files, std::vector<std::string>{path});
     EXPECT_TRUE(cap.lines().empty());
 }

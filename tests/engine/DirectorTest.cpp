@@ -92,14 +92,15 @@ TEST_F(DirectorTest, OneFrameRunsItsStepsInOrder) {
     director.setInputPump([&] { journal.push_back("input"); });
     MainThreadQueue::getInstance().post([&] { journal.push_back("deferred"); });
     scene->scheduleOnce([&](float) { journal.push_back("timer"); }, 0, "t");
-    director.getScheduler()->scheduleUpdate(scene, 0, false, [&](float) { journal.push_back("update"); });
+    director.getScheduler()->scheduleUpdate(scene, 0, false,
+                                            [&](float) { journal.push_back("update"); });
     scene->runAction(CallFunc::create([&] {
         journal.push_back("action");
         (new DrainProbe)->autorelease();
     }));
     frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"input", "deferred", "update", "timer", "action", "begin",
-                                                 "draw S", "end", "drain"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"input", "deferred", "update", "timer", "action",
+                                                 "begin", "draw S", "end", "drain"}));
     EXPECT_EQ(director.getTotalFrames(), 2u);
     EXPECT_FLOAT_EQ(director.getDeltaTime(), qvtest::kFrame);
 }
@@ -116,8 +117,8 @@ TEST_F(DirectorTest, ReplaceSceneSwitchesAtTheNextDrawingStep) {
     director.replaceScene(JournalScene::make("B"));
     EXPECT_EQ(director.getRunningScene(), first);
     frame();
-    EXPECT_EQ(journal, (std::vector<std::string>{"exit A", "cleanup A", "destroyed A", "enter B", "ready B",
-                                                 "draw B"}));
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit A", "cleanup A", "destroyed A", "enter B",
+                                                 "ready B", "draw B"}));
 
     // Asked twice before a frame: only the last one is shown, the other freed.
     journal.clear();

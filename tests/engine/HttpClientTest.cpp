@@ -87,7 +87,8 @@ TEST_F(HttpClientTest, AnswersArriveWithTheirStatusAndBody) {
         std::string requestBody;
         bool succeeded;
     } cases[] = {
-        {200, HttpRequest::Type::POST, "POST", std::string("message=hi SECRETBODY&x=\0\1\2", 27), true},
+        {200, HttpRequest::Type::POST, "POST", std::string("message=hi SECRETBODY&x=\0\1\2", 27),
+         true},
         {200, HttpRequest::Type::GET, "GET", "", true},
         {201, HttpRequest::Type::PUT, "PUT", "{\"a\":1}", true},
         {500, HttpRequest::Type::DELETE, "DELETE", "", false},
@@ -138,7 +139,9 @@ TEST_F(HttpClientTest, NoAnswerGivesMinusOne) {
         std::chrono::milliseconds atLeast;
     } cases[] = {
         {"read time-out", silent.url("/slow?access_token=SECRET"), 250ms},
-        {"refused", "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) + "/x?access_token=SECRET",
+        {"refused",
+         "http://127.0.0.1:" + std::to_string(LoopbackHttpServer::closedPort()) +
+             "/x?access_token=SECRET",
          0ms},
         {"endless redirects", redirecting.url("/loop?access_token=SECRET"), 0ms},
         {"malformed address", "http://[::1/broken?access_token=SECRET", 0ms},
@@ -174,7 +177,8 @@ TEST_F(HttpClientTest, AnswersWaitForTheMainThreadQueue) {
     client()->send(request(HttpRequest::Type::GET, server.url("/"), receiver));
 
     const auto deadline = std::chrono::steady_clock::now() + 3s;
-    while (MainThreadQueue::getInstance().pendingCount() == 0 && std::chrono::steady_clock::now() < deadline)
+    while (MainThreadQueue::getInstance().pendingCount() == 0 &&
+           std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(1ms);
     ASSERT_EQ(MainThreadQueue::getInstance().pendingCount(), 1u);
     EXPECT_EQ(answer.calls, 0);

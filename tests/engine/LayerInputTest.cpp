@@ -30,7 +30,9 @@ struct InputLayer : Layer {
         return claims_;
     }
     void onTouchEnded(Touch*) override { log_->push_back(name_ + ":ended"); }
-    void didAccelerate(const Acceleration& a) override { log_->push_back(name_ + ":tilt " + std::to_string(int(a.x))); }
+    void didAccelerate(const Acceleration& a) override {
+        log_->push_back(name_ + ":tilt " + std::to_string(int(a.x)));
+    }
     void keyBackClicked() override { log_->push_back(name_ + ":back"); }
 
     std::vector<std::string>* log_ = nullptr;

@@ -22,7 +22,8 @@ int bindLoopback(int& port) {
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
-    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) throw std::runtime_error("bind failed");
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0)
+        throw std::runtime_error("bind failed");
     socklen_t len = sizeof addr;
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     port = ntohs(addr.sin_port);
@@ -115,7 +116,8 @@ void LoopbackHttpServer::handle(int fd) {
     size_t length = 0;
     for (const char* name : {"\r\nContent-Length:", "\r\ncontent-length:"})
         if (size_t at = head.find(name); at != std::string::npos)
-            length = std::strtoul(head.c_str() + at + std::char_traits<char>::length(name), nullptr, 10);
+            length =
+                std::strtoul(head.c_str() + at + std::char_traits<char>::length(name), nullptr, 10);
     r.body = raw.substr(headerEnd + 4);
     while (r.body.size() < length)
         if (!readSome(fd, r.body)) break;
@@ -130,12 +132,15 @@ void LoopbackHttpServer::handle(int fd) {
             held_.push_back(fd);
             return;
         case Mode::Redirect:
-            writeAll(fd, "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+            writeAll(fd,
+                     "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: "
+                     "close\r\n\r\n");
             break;
         case Mode::Answer:
-            writeAll(fd, "HTTP/1.1 " + std::to_string(status_) + " Whatever\r\nContent-Type: text/plain\r\n" +
-                             "Content-Length: " + std::to_string(body_.size()) + "\r\nConnection: close\r\n\r\n" +
-                             body_);
+            writeAll(fd, "HTTP/1.1 " + std::to_string(status_) +
+                             " Whatever\r\nContent-Type: text/plain\r\n" +
+                             "Content-Length: " + std::to_string(body_.size()) +
+                             "\r\nConnection: close\r\n\r\n" + body_);
             break;
     }
     ::shutdown(fd, SHUT_WR);

@@ -150,9 +150,9 @@ TEST_F(NodeTest, TreeChangesDuringDrawAreHarmless) {
         p->addChild(a);
         p->addChild(b);
         p->addChild(c);
-        a->onDraw = [a] { a->removeFromParent(); };          // removes itself
+        a->onDraw = [a] { a->removeFromParent(); };           // removes itself
         b->onDraw = [p] { p->addChild(Node::create(), 5); };  // grows the list
-        c->onDraw = [p] { p->removeFromParent(); };          // removes its parent
+        c->onDraw = [p] { p->removeFromParent(); };           // removes its parent
         frames(2);
         EXPECT_EQ(scene->getChildrenCount(), 0u);
     }

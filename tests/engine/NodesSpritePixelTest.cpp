@@ -22,14 +22,44 @@ TEST_F(NodesSpritePixel, SpriteLandsWhereAnchorRotationAndScalePutIt) {
         std::vector<Probe> probes;
     } cases[] = {
         // Centred at (32, 32), 20 × 20.
-        {"centred", {0.5f, 0.5f}, {32, 32}, 0, 10, false,
-         {{27, 37, kRed}, {37, 37, kGreen}, {27, 27, kBlue}, {37, 27, kWhite}, {20, 32, kBlack}, {44, 32, kBlack}}},
+        {"centred",
+         {0.5f, 0.5f},
+         {32, 32},
+         0,
+         10,
+         false,
+         {{27, 37, kRed},
+          {37, 37, kGreen},
+          {27, 27, kBlue},
+          {37, 27, kWhite},
+          {20, 32, kBlack},
+          {44, 32, kBlack}}},
         // Lower-left corner at (20, 40), turned 90° clockwise: it hangs down to y 20.
-        {"turned", {0, 0}, {20, 40}, 90, 10, false,
-         {{35, 35, kRed}, {35, 25, kGreen}, {25, 35, kBlue}, {25, 25, kWhite}, {25, 45, kBlack}, {15, 30, kBlack}}},
+        {"turned",
+         {0, 0},
+         {20, 40},
+         90,
+         10,
+         false,
+         {{35, 35, kRed},
+          {35, 25, kGreen},
+          {25, 35, kBlue},
+          {25, 25, kWhite},
+          {25, 45, kBlack},
+          {15, 30, kBlack}}},
         // Anchor at the top-right corner, half the size, mirrored.
-        {"flipped", {1, 1}, {40, 40}, 0, 5, true,
-         {{32, 37, kGreen}, {37, 37, kRed}, {32, 32, kWhite}, {37, 32, kBlue}, {42, 35, kBlack}, {35, 28, kBlack}}},
+        {"flipped",
+         {1, 1},
+         {40, 40},
+         0,
+         5,
+         true,
+         {{32, 37, kGreen},
+          {37, 37, kRed},
+          {32, 32, kWhite},
+          {37, 32, kBlue},
+          {42, 35, kBlack},
+          {35, 28, kBlack}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -41,7 +71,8 @@ TEST_F(NodesSpritePixel, SpriteLandsWhereAnchorRotationAndScalePutIt) {
         s->setFlipX(c.flipX);
         scene->addChild(s);
         Image img = frame();
-        for (const Probe& p : c.probes) EXPECT_TRUE(near(at(img, p.x, p.y), p.want)) << p.x << "," << p.y;
+        for (const Probe& p : c.probes)
+            EXPECT_TRUE(near(at(img, p.x, p.y), p.want)) << p.x << "," << p.y;
         s->removeFromParent();
     }
 }
@@ -49,7 +80,8 @@ TEST_F(NodesSpritePixel, SpriteLandsWhereAnchorRotationAndScalePutIt) {
 TEST_F(NodesSpritePixel, RectangleLargerThanARepeatingTextureTilesIt) {
     // 3 × 1 (not a power of two): red, green, blue columns.
     RefPtr<Texture2D> t = texture(3, 1, {kRed, kGreen, kBlue});
-    t->setTexParameters({TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Repeat, TextureWrap::Repeat});
+    t->setTexParameters(
+        {TextureFilter::Nearest, TextureFilter::Nearest, TextureWrap::Repeat, TextureWrap::Repeat});
     Sprite* s = Sprite::createWithTexture(t);
     s->setTextureRect({0, 0, 30, 4});
     s->setAnchorPoint({0, 0});

@@ -23,15 +23,16 @@ TEST(RenderNull, RecordsWhatWouldBeDrawnWhereAndWithWhat) {
     r.beginFrame();
     Quad q = quad({0, 0, 10, 10});
     r.drawQuads({a.get()}, &q, 1, AffineTransform{2, 0, 0, 2, 100, 200});
-    r.drawQuads({a.get()}, &q, 1, {});                          // joins the first
-    r.drawQuads({b.get()}, &q, 1, {});                          // another texture
-    r.drawQuads({a.get(), BlendFunc::additive()}, &q, 1, {});   // another blend
+    r.drawQuads({a.get()}, &q, 1, {});                         // joins the first
+    r.drawQuads({b.get()}, &q, 1, {});                         // another texture
+    r.drawQuads({a.get(), BlendFunc::additive()}, &q, 1, {});  // another blend
     r.pushRenderTarget(canvas.get(), Color4F{0, 0, 0, 0});
     EXPECT_EQ(r.currentTargetSize(), Size(100, 50));
     r.beginStencilWrite(0.1f, false);
     r.drawQuads({nullptr}, &q, 1, {});
     r.beginStencilTest();
-    r.drawQuads({a.get(), {}, ShaderKind::Color}, &q, 1, {});   // colour only: the texture is ignored
+    r.drawQuads({a.get(), {}, ShaderKind::Color}, &q, 1,
+                {});  // colour only: the texture is ignored
     r.endStencil();
     r.popRenderTarget();
     r.endFrame();

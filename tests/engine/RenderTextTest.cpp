@@ -25,8 +25,9 @@ std::pair<int, int> inkColumns(const Image& img) {
     return {first, last};
 }
 void defaultFallbacks() {
-    TextRenderer::getInstance().setFallbackFonts({{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
-                                                  {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0}});
+    TextRenderer::getInstance().setFallbackFonts(
+        {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0},
+         {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0}});
 }
 }  // namespace
 
@@ -37,7 +38,8 @@ TEST(RenderText, EveryScriptTheGameShowsGetsRealGlyphs) {
     struct Case {
         const char* script;
         const char* text;
-    } cases[] = {{"Latin", "Stage"}, {"Cyrillic", "Этап"}, {"Hangul", "단계"}, {"Kana", "ステージ"}};
+    } cases[] = {
+        {"Latin", "Stage"}, {"Cyrillic", "Этап"}, {"Hangul", "단계"}, {"Kana", "ステージ"}};
     TextRenderer& tr = TextRenderer::getInstance();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);
@@ -49,8 +51,10 @@ TEST(RenderText, EveryScriptTheGameShowsGetsRealGlyphs) {
         // as missing-glyph boxes: the pictures must differ exactly for those.
         tr.setFallbackFonts({});
         Image mainOnly = tr.renderText(c.text, def);
-        bool differs = mainOnly.width() != withFallback.width() || mainOnly.height() != withFallback.height() ||
-                       !std::equal(mainOnly.data(), mainOnly.data() + mainOnly.dataLength(), withFallback.data());
+        bool differs = mainOnly.width() != withFallback.width() ||
+                       mainOnly.height() != withFallback.height() ||
+                       !std::equal(mainOnly.data(), mainOnly.data() + mainOnly.dataLength(),
+                                   withFallback.data());
         bool needsFallback = std::string(c.script) == "Hangul" || std::string(c.script) == "Kana";
         EXPECT_EQ(differs, needsFallback);
         defaultFallbacks();
@@ -77,7 +81,9 @@ TEST(RenderText, WrapsInsideItsWidthAndAlignsInTheBox) {
     struct Case {
         TextHAlign h;
         bool nearLeft, nearRight;
-    } cases[] = {{TextHAlign::Left, true, false}, {TextHAlign::Center, false, false}, {TextHAlign::Right, false, true}};
+    } cases[] = {{TextHAlign::Left, true, false},
+                 {TextHAlign::Center, false, false},
+                 {TextHAlign::Right, false, true}};
     def.dimensions = {200, 80};
     for (const Case& c : cases) {
         def.hAlign = c.h;

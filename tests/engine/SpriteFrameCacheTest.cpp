@@ -19,9 +19,11 @@ std::string plist(const std::string& frames, const std::string& texture = "sheet
     return R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
 <plist version="1.0"><dict>
-  <key>frames</key><dict>)" + frames + R"(</dict>
+  <key>frames</key><dict>)" +
+           frames + R"(</dict>
   <key>metadata</key><dict><key>format</key><integer>2</integer>
-    <key>textureFileName</key><string>)" + texture + R"(</string></dict>
+    <key>textureFileName</key><string>)" +
+           texture + R"(</string></dict>
 </dict></plist>)";
 }
 
@@ -59,18 +61,23 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormatTheToolsWrite) {
         std::string frames;
     } cases[] = {
         {"frame/offset/rotated",
-         "<key>plain</key><dict><key>frame</key><string>{{0,0},{4,2}}</string><key>offset</key><string>{1,-1}</string>"
+         "<key>plain</key><dict><key>frame</key><string>{{0,0},{4,2}}</string><key>offset</"
+         "key><string>{1,-1}</string>"
          "<key>rotated</key><false/><key>sourceColorRect</key><string>{{1,0},{4,2}}</string>"
          "<key>sourceSize</key><string>{6,4}</string></dict>"
-         "<key>turned</key><dict><key>frame</key><string>{{4,0},{2,3}}</string><key>offset</key><string>{0,0}</string>"
+         "<key>turned</key><dict><key>frame</key><string>{{4,0},{2,3}}</string><key>offset</"
+         "key><string>{0,0}</string>"
          "<key>rotated</key><true/><key>sourceSize</key><string>{2,3}</string></dict>"},
         {"textureRect/spriteOffset",
-         "<key>plain</key><dict><key>textureRect</key><string>{{0,0},{4,2}}</string><key>spriteOffset</key>"
-         "<string>{1,-1}</string><key>spriteSourceSize</key><string>{6,4}</string><key>textureRotated</key><false/>"
+         "<key>plain</key><dict><key>textureRect</key><string>{{0,0},{4,2}}</"
+         "string><key>spriteOffset</key>"
+         "<string>{1,-1}</string><key>spriteSourceSize</key><string>{6,4}</"
+         "string><key>textureRotated</key><false/>"
          "</dict><key>turned</key><dict><key>textureRect</key><string>{{4,0},{2,3}}</string>"
          "<key>textureRotated</key><true/></dict>"},
         {"x/y/width/height",
-         "<key>plain</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</integer><key>width</key>"
+         "<key>plain</key><dict><key>x</key><integer>0</integer><key>y</key><integer>0</"
+         "integer><key>width</key>"
          "<integer>4</integer><key>height</key><integer>2</integer><key>offsetX</key><real>1</real>"
          "<key>offsetY</key><real>-1</real><key>originalWidth</key><integer>6</integer>"
          "<key>originalHeight</key><integer>4</integer></dict>"},
@@ -103,8 +110,9 @@ TEST_F(SpriteFrameCacheTest, ReadsEveryFormatTheToolsWrite) {
 }
 
 TEST_F(SpriteFrameCacheTest, MissingFrameLogsOneLineAndGivesNull) {
-    qvtest::writeFile(dir.file("sheet.plist"),
-                      plist("<key>plain</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"));
+    qvtest::writeFile(
+        dir.file("sheet.plist"),
+        plist("<key>plain</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(dir.file("sheet.plist")));
     LogCapture logs;
     EXPECT_EQ(SpriteFrameCache::getInstance().spriteFrameByName("nothing"), nullptr);
@@ -113,24 +121,28 @@ TEST_F(SpriteFrameCacheTest, MissingFrameLogsOneLineAndGivesNull) {
 }
 
 TEST_F(SpriteFrameCacheTest, BrokenSheetsFailWithOneLineAndKeepWhatIsLoaded) {
-    qvtest::writeFile(dir.file("good.plist"),
-                      plist("<key>kept</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"));
+    qvtest::writeFile(
+        dir.file("good.plist"),
+        plist("<key>kept</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"));
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(dir.file("good.plist")));
     struct Case {
         const char* what;
         std::string text;
     } cases[] = {
         {"not XML", "<plist><dict><key>frames</key>"},
-        {"no frames", plist("").replace(plist("").find("<key>frames</key>"), 17, "<key>other</key>")},
-        {"missing texture", plist("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>",
-                                  "absent.png")},
+        {"no frames",
+         plist("").replace(plist("").find("<key>frames</key>"), 17, "<key>other</key>")},
+        {"missing texture",
+         plist("<key>a</key><dict><key>frame</key><string>{{0,0},{1,1}}</string></dict>",
+               "absent.png")},
         {"key without value", "<plist><dict><key>frames</key></dict></plist>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         qvtest::writeFile(dir.file("bad.plist"), c.text);
         LogCapture logs;
-        EXPECT_FALSE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(dir.file("bad.plist")));
+        EXPECT_FALSE(
+            SpriteFrameCache::getInstance().addSpriteFramesWithFile(dir.file("bad.plist")));
         EXPECT_GE(logs.lines().size(), 1u);
         EXPECT_LE(logs.lines().size(), 2u);  // a missing texture also names the file it lacks
     }
@@ -141,12 +153,13 @@ TEST_F(SpriteFrameCacheTest, BrokenSheetsFailWithOneLineAndKeepWhatIsLoaded) {
 }
 
 TEST_F(SpriteFrameCacheTest, FramesOutsideTheTextureOrUnreadableAreLeftOut) {
-    qvtest::writeFile(dir.file("sheet.plist"),
-                      plist("<key>ok</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"
-                            "<key>wide</key><dict><key>frame</key><string>{{6,0},{4,2}}</string></dict>"
-                            "<key>turnedOut</key><dict><key>frame</key><string>{{4,4},{2,5}}</string>"
-                            "<key>rotated</key><true/></dict>"
-                            "<key>garbage</key><dict><key>frame</key><string>{{x}}</string></dict>"));
+    qvtest::writeFile(
+        dir.file("sheet.plist"),
+        plist("<key>ok</key><dict><key>frame</key><string>{{0,0},{4,2}}</string></dict>"
+              "<key>wide</key><dict><key>frame</key><string>{{6,0},{4,2}}</string></dict>"
+              "<key>turnedOut</key><dict><key>frame</key><string>{{4,4},{2,5}}</string>"
+              "<key>rotated</key><true/></dict>"
+              "<key>garbage</key><dict><key>frame</key><string>{{x}}</string></dict>"));
     LogCapture logs;
     ASSERT_TRUE(SpriteFrameCache::getInstance().addSpriteFramesWithFile(dir.file("sheet.plist")));
     EXPECT_EQ(logs.lines().size(), 1u);

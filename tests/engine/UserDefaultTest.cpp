@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -34,7 +33,8 @@ std::string readBytes(const std::string& path) {
 std::vector<std::string> backupsIn(const std::string& dir) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().starts_with("settings.json.corrupt-")) out.push_back(e.path().string());
+        if (e.path().filename().string().starts_with("settings.json.corrupt-"))
+            out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
 }
@@ -176,16 +176,20 @@ TEST_F(UserDefaultTest, ReadingAnotherTypeConverts) {
         {"zero int", [](UserDefault& s) { s.setIntegerForKey("k", 0); }, false, 0, 0.0, "0"},
         {"bool", [](UserDefault& s) { s.setBoolForKey("k", true); }, true, 1, 1.0, "true"},
         {"real", [](UserDefault& s) { s.setDoubleForKey("k", -3.9); }, true, -3, -3.9, "-3.9"},
-        {"real beyond int", [](UserDefault& s) { s.setDoubleForKey("k", 1e20); }, true, 2147483647, 1e20, "1e+20"},
-        {"real below int", [](UserDefault& s) { s.setDoubleForKey("k", -1e20); }, true, -2147483647 - 1, -1e20,
-         "-1e+20"},
+        {"real beyond int", [](UserDefault& s) { s.setDoubleForKey("k", 1e20); }, true, 2147483647,
+         1e20, "1e+20"},
+        {"real below int", [](UserDefault& s) { s.setDoubleForKey("k", -1e20); }, true,
+         -2147483647 - 1, -1e20, "-1e+20"},
         {"float", [](UserDefault& s) { s.setFloatForKey("k", 0.75f); }, true, 0, 0.75, "0.75"},
-        {"whole text", [](UserDefault& s) { s.setStringForKey("k", "-2147483648"); }, true, -2147483647 - 1,
-         -2147483648.0, "-2147483648"},
+        {"whole text", [](UserDefault& s) { s.setStringForKey("k", "-2147483648"); }, true,
+         -2147483647 - 1, -2147483648.0, "-2147483648"},
         {"real text", [](UserDefault& s) { s.setStringForKey("k", "2.5"); }, true, 2, 2.5, "2.5"},
-        {"true text", [](UserDefault& s) { s.setStringForKey("k", "false"); }, false, 0, 0.0, "false"},
-        {"other text", [](UserDefault& s) { s.setStringForKey("k", "12abc"); }, kBool, kInt, kDouble, "12abc"},
-        {"empty text", [](UserDefault& s) { s.setStringForKey("k", ""); }, kBool, kInt, kDouble, ""},
+        {"true text", [](UserDefault& s) { s.setStringForKey("k", "false"); }, false, 0, 0.0,
+         "false"},
+        {"other text", [](UserDefault& s) { s.setStringForKey("k", "12abc"); }, kBool, kInt,
+         kDouble, "12abc"},
+        {"empty text", [](UserDefault& s) { s.setStringForKey("k", ""); }, kBool, kInt, kDouble,
+         ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -194,7 +198,8 @@ TEST_F(UserDefaultTest, ReadingAnotherTypeConverts) {
         EXPECT_EQ(s.getBoolForKey("k", kBool), c.asBool);
         EXPECT_EQ(s.getIntegerForKey("k", kInt), c.asInt);
         EXPECT_EQ(s.getDoubleForKey("k", kDouble), c.asDouble);
-        EXPECT_EQ(s.getFloatForKey("k", static_cast<float>(kDouble)), static_cast<float>(c.asDouble));
+        EXPECT_EQ(s.getFloatForKey("k", static_cast<float>(kDouble)),
+                  static_cast<float>(c.asDouble));
         EXPECT_EQ(s.getStringForKey("k", "default"), c.asString);
         s.deleteValueForKey("k");
     }
@@ -225,7 +230,8 @@ TEST_F(UserDefaultTest, DefaultFileIsInTheDataFolder) {
 }
 
 TEST_F(UserDefaultTest, ValuesSurviveARealRestart) {
-    ChildResult w = runChild({path_, "write", "STAGE_RECORD_3", "1200", "name", "Zoë", "coins", "-5"});
+    ChildResult w =
+        runChild({path_, "write", "STAGE_RECORD_3", "1200", "name", "Zoë", "coins", "-5"});
     ASSERT_EQ(w.exitCode, 0);
     ChildResult r = runChild({path_, "read", "STAGE_RECORD_3", "name", "coins", "absent"});
     ASSERT_EQ(r.exitCode, 0);
@@ -306,7 +312,8 @@ TEST_F(UserDefaultTest, AnUnusableFileIsBackedUpAndReplacedByDefaults) {
 }
 
 TEST_F(UserDefaultTest, ABadEntryKeepsTheOthersAndTheOriginal) {
-    const std::string bytes = "{\"version\": 1, \"values\": {\"coins\": 12, \"odd\": [1], \"name\": \"x\"}}";
+    const std::string bytes =
+        "{\"version\": 1, \"values\": {\"coins\": 12, \"odd\": [1], \"name\": \"x\"}}";
     qvtest::writeFile(path_, bytes);
     LogCapture log;
     EXPECT_EQ(store().getIntegerForKey("coins"), 12);

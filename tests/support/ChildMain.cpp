@@ -34,7 +34,8 @@ void setFromText(UserDefault& store, const std::string& key, const std::string& 
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: eng_test_child FILE write|write-unflushed|crash-at STAGE|read ARGS...\n");
+    std::fprintf(stderr,
+                 "usage: eng_test_child FILE write|write-unflushed|crash-at STAGE|read ARGS...\n");
     return 2;
 }
 

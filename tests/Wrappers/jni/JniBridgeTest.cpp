@@ -14,7 +14,9 @@
 
 // Java's System.loadLibrary("quorvel") finds the game's natives in this
 // executable: it is a library linked in statically.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_quorvel(JavaVM*, void*) { return JNI_VERSION_1_8; }
+extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_quorvel(JavaVM*, void*) {
+    return JNI_VERSION_1_8;
+}
 
 namespace {
 
@@ -38,7 +40,8 @@ public:
 };
 
 // Calls a static Java method of one of the test's classes; a Java exception fails the test.
-jobject callJava(const char* cls, const char* name, const char* sig, std::function<jobject(jclass, jmethodID)> call) {
+jobject callJava(const char* cls, const char* name, const char* sig,
+                 std::function<jobject(jclass, jmethodID)> call) {
     jclass c = g_env->FindClass(cls);
     EXPECT_NE(c, nullptr) << cls;
     if (!c) {
@@ -104,9 +107,11 @@ class JniBridge : public ::testing::Test {
 protected:
     void SetUp() override {
         ASSERT_NE(g_vm, nullptr);
-        recorder("install", "()Lcom/orvane/quorvel/RecordingServices;",
-                 [](jclass c, jmethodID m) { g_env->DeleteLocalRef(g_env->CallStaticObjectMethod(c, m)); });
-        recorder("loadGameLibrary", "()V", [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m); });
+        recorder("install", "()Lcom/orvane/quorvel/RecordingServices;", [](jclass c, jmethodID m) {
+            g_env->DeleteLocalRef(g_env->CallStaticObjectMethod(c, m));
+        });
+        recorder("loadGameLibrary", "()V",
+                 [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m); });
         PlatformWrapper::setBackend(std::make_unique<JniPlatformBackend>(g_vm));
         eng::CredentialStore::getInstance().useMemoryBackend();
     }
@@ -135,20 +140,26 @@ TEST_F(JniBridge, EveryNativeOperationReachesItsJavaMethod) {
          "endTimedEvent(String)|StartMinigame_White"},
         {[&] { PlatformWrapper::flurry_endTimedEvent("StartMainMode_3", &points); },
          "endTimedEvent(String,String,String)|StartMainMode_3|points|1234"},
-        {[] { PlatformWrapper::submitAchievement(99.9f, "ACH_CHAIN_15"); }, "submitAchievement(int,String)|99|ACH_CHAIN_15"},
+        {[] { PlatformWrapper::submitAchievement(99.9f, "ACH_CHAIN_15"); },
+         "submitAchievement(int,String)|99|ACH_CHAIN_15"},
         {[] { PlatformWrapper::submitAchievement(150.f, "ACH_GAMES_FINISHED"); },
          "submitAchievement(int,String)|150|ACH_GAMES_FINISHED"},
-        {[] { PlatformWrapper::submitScore(98765, "LB_STAGE_0"); }, "submitScore(int,String)|98765|LB_STAGE_0"},
-        {[] { PlatformWrapper::showLeaderboardGC("LB_MOVES_1"); }, "showLeaderboard(String)|LB_MOVES_1"},
+        {[] { PlatformWrapper::submitScore(98765, "LB_STAGE_0"); },
+         "submitScore(int,String)|98765|LB_STAGE_0"},
+        {[] { PlatformWrapper::showLeaderboardGC("LB_MOVES_1"); },
+         "showLeaderboard(String)|LB_MOVES_1"},
         {[] { PlatformWrapper::showAchievementsGC(); }, "showAchievements()"},
-        {[&] { PlatformWrapper::loginInFacebook(true, &screen, Screen::cb()); }, "isFacebookLoggedIn(boolean)|true"},
+        {[&] { PlatformWrapper::loginInFacebook(true, &screen, Screen::cb()); },
+         "isFacebookLoggedIn(boolean)|true"},
         {[] { PlatformWrapper::loginInVkontakte(false); }, "isVkLoggedIn(boolean)|false"},
-        {[&] { PlatformWrapper::loginInTwitter(true, &screen, Screen::cb()); }, "isTwitterLoggedIn(boolean)|true"},
+        {[&] { PlatformWrapper::loginInTwitter(true, &screen, Screen::cb()); },
+         "isTwitterLoggedIn(boolean)|true"},
         {[] { PlatformWrapper::loginInGooglePlus(false); }, "isGPlusLoggedIn(boolean)|false"},
         // Text outside the BMP must arrive whole, not as modified UTF-8.
         {[&] { PlatformWrapper::postToTwitter("Счёт 1234 🎉", "unused", &screen, Screen::cb()); },
          "postToTwitter(String)|Счёт 1234 🎉"},
-        {[&] { PlatformWrapper::postToGooglePlus("점수 𝄞", &screen, Screen::cb()); }, "shareOnGPlus(String)|점수 𝄞"},
+        {[&] { PlatformWrapper::postToGooglePlus("점수 𝄞", &screen, Screen::cb()); },
+         "shareOnGPlus(String)|점수 𝄞"},
         {[] { PlatformWrapper::showRateAlert(); }, "showRateAlert()"},
         {[] { PlatformWrapper::showReviewView(); }, "showReviewView()"},
         {[] { PlatformWrapper::openURL("https://orvane.example/quorvel"); },
@@ -168,12 +179,15 @@ TEST_F(JniBridge, EveryNativeOperationReachesItsJavaMethod) {
 TEST_F(JniBridge, JavaAnswersComeBack) {
     EXPECT_FALSE(PlatformWrapper::isNight());
     EXPECT_EQ(PlatformWrapper::getCurrentDay(), 1);
-    recorder("setNight", "(Z)V", [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m, JNI_TRUE); });
-    recorder("setDay", "(I)V", [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m, jint(19783)); });
+    recorder("setNight", "(Z)V",
+             [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m, JNI_TRUE); });
+    recorder("setDay", "(I)V",
+             [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m, jint(19783)); });
     EXPECT_TRUE(PlatformWrapper::isNight());
     EXPECT_EQ(PlatformWrapper::getCurrentDay(), 19783);
 
-    for (const char* question : {"isFacebookLoggedIn", "isVkLoggedIn", "isTwitterLoggedIn", "isGPlusLoggedIn"}) {
+    for (const char* question :
+         {"isFacebookLoggedIn", "isVkLoggedIn", "isTwitterLoggedIn", "isGPlusLoggedIn"}) {
         recorder("setAnswer", "(Ljava/lang/String;Z)V", [&](jclass c, jmethodID m) {
             jstring q = g_env->NewStringUTF(question);
             g_env->CallStaticVoidMethod(c, m, q, JNI_TRUE);
@@ -225,7 +239,8 @@ TEST_F(JniBridge, MissingJavaMethodsTakeTheFailurePath) {
         {"getCurrentDay", [] { EXPECT_EQ(PlatformWrapper::getCurrentDay(), 1); }},
     };
     const std::regex failureLine(R"(JniPlatformBackend\.cpp [1-9][0-9]*: error to get methodInfo)");
-    for (const char* cls : {"com/orvane/quorvel/test/IncompleteWrapper", "com/orvane/quorvel/Missing"}) {
+    for (const char* cls :
+         {"com/orvane/quorvel/test/IncompleteWrapper", "com/orvane/quorvel/Missing"}) {
         SCOPED_TRACE(cls);
         {
             eng::LogCapture construction;
@@ -235,7 +250,8 @@ TEST_F(JniBridge, MissingJavaMethodsTakeTheFailurePath) {
             eng::LogCapture cap;
             c.op();
             ASSERT_EQ(cap.lines().size(), 1u) << c.what;
-            EXPECT_TRUE(std::regex_match(cap.lines()[0], failureLine)) << c.what << ": " << cap.lines()[0];
+            EXPECT_TRUE(std::regex_match(cap.lines()[0], failureLine))
+                << c.what << ": " << cap.lines()[0];
         }
         // Twitter's receiver is called even without its Java method.
         Screen screen;
@@ -286,7 +302,8 @@ TEST_F(JniBridge, JavaCallsTheNativesWhichStoreCredentialsAndCallReceivers) {
     EXPECT_EQ(fb.answers, 2);
 
     for (const auto& line : cap.lines())
-        for (const char* secret : {"secret", "user-"}) EXPECT_EQ(line.find(secret), std::string::npos) << line;
+        for (const char* secret : {"secret", "user-"})
+            EXPECT_EQ(line.find(secret), std::string::npos) << line;
     takeCalls();
 }
 
