@@ -4,9 +4,13 @@
 // the board's motion, the screen pass with the panels, the board and the
 // canvas, and the autorelease drain. The null renderer batches and counts
 // exactly like the GL one but sends nothing to a GPU, so the time is the
-// game's and the engine's CPU share up to command submission.
+// game's and the engine's CPU share up to command submission. The "_gl" runs
+// draw the same frames through the GL renderer off-screen: their "engine_us"
+// is the frame less the time spent inside the driver's calls (Mesa's software
+// rasteriser works inside them; a phone's GPU driver returns at once).
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +25,8 @@
 #include "QvPoolManager.h"
 #include "base/Log.h"
 #include "core/Director.h"
+#include "render/GLRenderer.h"
+#include "render/GLView.h"
 #include "render/NullRenderer.h"
 #include "render/SpriteFrameCache.h"
 #include "scene/LayerColor.h"
@@ -34,19 +40,73 @@ namespace {
 constexpr int kW = 720, kH = 1280, kElement = 90;
 constexpr float kFrame = 1.0f / 60.0f;
 
-// Keeps the figures of every frame: the canvas pass runs on the timers,
-// before the frame's beginFrame, so a frame's calls are those counted between
-// two beginFrame calls.
-class CountingRenderer : public eng::NullRenderer {
+// Keeps the figures of every frame, whatever renderer draws it: the canvas
+// pass runs on the timers, before the frame's beginFrame, so a frame's calls
+// (and its time inside the driver) are those counted between two beginFrame
+// calls.
+class CountingRenderer : public eng::Renderer {
 public:
-    CountingRenderer() : eng::NullRenderer({kW, kH}) {}
+    explicit CountingRenderer(eng::Renderer& inner) : inner_(inner) {}
     void beginFrame() override {
-        drawCalls += stats().drawCalls;
-        vertices += stats().vertices;
+        drawCalls += inner_.stats().drawCalls;
+        vertices += inner_.stats().vertices;
+        driverSeconds += inner_.stats().driverSeconds;
         ++frames;
-        eng::NullRenderer::beginFrame();
+        inner_.beginFrame();
     }
+    void endFrame() override { inner_.endFrame(); }
+    void setClearColor(const eng::Color4F& c) override { inner_.setClearColor(c); }
+    eng::Size screenSize() const override { return inner_.screenSize(); }
+    eng::Size currentTargetSize() const override { return inner_.currentTargetSize(); }
+    void drawQuads(const eng::Material& m, const eng::Quad* q, int n,
+                   const eng::AffineTransform& t) override {
+        inner_.drawQuads(m, q, n, t);
+    }
+    void drawTriangles(const eng::Material& m, const eng::Vertex* v, int nv, const std::uint16_t* i,
+                       int ni, const eng::AffineTransform& t) override {
+        inner_.drawTriangles(m, v, nv, i, ni, t);
+    }
+    void pushRenderTarget(eng::RenderTarget* target, std::optional<eng::Color4F> clear) override {
+        inner_.pushRenderTarget(target, clear);
+    }
+    void popRenderTarget() override { inner_.popRenderTarget(); }
+    void clear(const eng::Color4F& c) override { inner_.clear(c); }
+    void beginStencilWrite(float a, bool inverted) override {
+        inner_.beginStencilWrite(a, inverted);
+    }
+    void beginStencilTest() override { inner_.beginStencilTest(); }
+    void endStencil() override { inner_.endStencil(); }
+    eng::Image readPixels(eng::RenderTarget* target, bool flipY) override {
+        return inner_.readPixels(target, flipY);
+    }
+    const eng::RenderStats& stats() const override { return inner_.stats(); }
+
     long drawCalls = 0, vertices = 0, frames = 0;
+    double driverSeconds = 0;
+
+private:
+    eng::Renderer& inner_;
+};
+
+// The renderer a board screen draws through: the null one, or GL off-screen.
+struct Backend {
+    explicit Backend(bool gl) {
+        if (gl) {
+            eng::GLView::Options o;
+            o.width = kW;
+            o.height = kH;
+            o.offscreen = true;
+            view = eng::GLView::create(o);
+            if (view) glRenderer = eng::GLRenderer::create(*view);
+        }
+    }
+    eng::Renderer& inner() {
+        if (glRenderer) return *glRenderer;
+        return null;
+    }
+    std::unique_ptr<eng::GLView> view;
+    std::unique_ptr<eng::GLRenderer> glRenderer;
+    eng::NullRenderer null{{kW, kH}};
 };
 
 class NoHost : public QvGameHost {
@@ -56,6 +116,10 @@ public:
 };
 
 struct BoardScreen {
+    explicit BoardScreen(bool gl) : backend(gl), renderer(backend.inner()) {}
+    bool drawsWithGL() const { return backend.glRenderer != nullptr; }
+
+    Backend backend;
     CountingRenderer renderer;
     NoHost host;
     std::unique_ptr<QvGamePoolParts> parts;
@@ -144,44 +208,73 @@ struct BoardScreen {
     }
 };
 
-void report(benchmark::State& state, const CountingRenderer& r, long before, long verticesBefore,
-            long framesBefore) {
-    const double frames = static_cast<double>(r.frames - framesBefore);
-    if (frames <= 0) return;
-    state.counters["draw_calls"] = static_cast<double>(r.drawCalls - before) / frames;
-    state.counters["vertices"] = static_cast<double>(r.vertices - verticesBefore) / frames;
+// Counts from a benchmark's first frame; the figures are per frame.
+struct Meter {
+    explicit Meter(const CountingRenderer& r)
+        : r(r),
+          calls(r.drawCalls),
+          verts(r.vertices),
+          frames(r.frames),
+          driver(r.driverSeconds),
+          start(std::chrono::steady_clock::now()) {}
+    void report(benchmark::State& state, bool gl) const {
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double n = static_cast<double>(r.frames - frames);
+        if (n <= 0) return;
+        state.counters["draw_calls"] = static_cast<double>(r.drawCalls - calls) / n;
+        state.counters["vertices"] = static_cast<double>(r.vertices - verts) / n;
+        if (gl) {
+            const double inDriver = r.driverSeconds - driver;
+            state.counters["in_driver_us"] = inDriver / n * 1e6;
+            state.counters["engine_us"] = (seconds - inDriver) / n * 1e6;
+        }
+    }
+    const CountingRenderer& r;
+    long calls, verts, frames;
+    double driver;
+    std::chrono::steady_clock::time_point start;
+};
+
+bool buildOrSkip(benchmark::State& state, BoardScreen& screen, bool gl, int movingType, int kinds) {
+    if (gl && !screen.drawsWithGL()) {
+        state.SkipWithError("no off-screen OpenGL ES 2 context");
+        return false;
+    }
+    if (!screen.build(movingType, kinds)) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        return false;
+    }
+    return true;
 }
 
 // A still board with nobody touching it: what every calm frame costs.
 // Arg: the level's moving_type (2 still, 7 travelling round and turning).
 void BM_BoardScreenFrame(benchmark::State& state) {
-    BoardScreen screen;
-    if (!screen.build(static_cast<int>(state.range(0)), 6)) {
-        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
-        return;
-    }
+    const bool gl = state.range(1) != 0;
+    BoardScreen screen(gl);
+    if (!buildOrSkip(state, screen, gl, static_cast<int>(state.range(0)), 6)) return;
     auto& d = eng::Director::getInstance();
-    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices,
-               n = screen.renderer.frames;
+    const Meter meter(screen.renderer);
     for (auto _ : state) d.mainLoop(kFrame);
     d.mainLoop(kFrame);  // counts the last frame
-    report(state, screen.renderer, calls, verts, n);
+    meter.report(state, gl);
 }
 BENCHMARK(BM_BoardScreenFrame)
-    ->ArgName("moving_type")
-    ->Arg(2)
-    ->Arg(7)
+    ->ArgNames({"moving_type", "gl"})
+    ->Args({2, 0})
+    ->Args({7, 0})
+    ->Args({2, 1})
+    ->Args({7, 1})
     ->Unit(benchmark::kMicrosecond);
 
 // The busiest frame of play: a finger holding a chain of eight, sliding onto
 // a ninth cell and back every frame, so the chain, its light trail, the
 // highlighted cells and the score preview change each time.
 void BM_BoardScreenSlidingFrame(benchmark::State& state) {
-    BoardScreen screen;
-    if (!screen.build(2, 1)) {
-        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
-        return;
-    }
+    const bool gl = state.range(0) != 0;
+    BoardScreen screen(gl);
+    if (!buildOrSkip(state, screen, gl, 2, 1)) return;
     auto& d = eng::Director::getInstance();
     QvGame* game = screen.game;
     const int cols = game->getLogic()->columns;
@@ -195,8 +288,7 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
     };
     game->touchBegan(snake(0), {0, 0});
     for (int i = 1; i < 8; ++i) game->touchMoved(snake(i), {0, 0});
-    const long calls = screen.renderer.drawCalls, verts = screen.renderer.vertices,
-               n = screen.renderer.frames;
+    const Meter meter(screen.renderer);
     bool out = false;
     for (auto _ : state) {
         out = !out;
@@ -204,10 +296,10 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
         d.mainLoop(kFrame);
     }
     d.mainLoop(kFrame);
-    report(state, screen.renderer, calls, verts, n);
+    meter.report(state, gl);
     state.counters["chain"] = static_cast<double>(game->getShineCount());
 }
-BENCHMARK(BM_BoardScreenSlidingFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BoardScreenSlidingFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
