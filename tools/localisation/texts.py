@@ -67,24 +67,26 @@ TEXTS = {
 
     # posted to the social networks: %1 is the score, @quorvel our handle
     # (these go into form bodies unencoded, so no ampersand, plus or percent)
+    # posted with the score in place of %1; the Russian texts name the score
+    # ("счёт") rather than count points, so no number needs a plural ending
     "SHARE_1": ("I scored %1 points in Quorvel! Can you beat me? @quorvel",
-                "Я набрал %1 очков в Quorvel! Сможешь больше? @quorvel",
+                "Мой счёт в Quorvel: %1! Сможешь больше? @quorvel",
                 "Quorvel에서 %1점을 기록했어요! 저를 이길 수 있나요? @quorvel",
                 "Quorvelで%1点を獲得! 超えられるかな? @quorvel"),
     "SHARE_2": ("%1 points of glowing chains in Quorvel @quorvel",
-                "%1 очков светящихся цепочек в Quorvel @quorvel",
+                "Светящиеся цепочки Quorvel: мой счёт %1 @quorvel",
                 "Quorvel에서 빛나는 체인으로 %1점! @quorvel",
                 "Quorvelで光るチェーン、%1点! @quorvel"),
     "SHARE_3": ("A fresh run, %1 points. Your turn! @quorvel",
-                "Новый забег: %1 очков. Твой ход! @quorvel",
+                "Новый забег, счёт %1. Твой ход! @quorvel",
                 "새 기록 %1점. 이제 당신 차례! @quorvel",
                 "新しい記録は%1点。次はキミの番! @quorvel"),
     "SHARE_4": ("My chains just made %1 points in Quorvel @quorvel",
-                "Мои цепочки принесли %1 очков в Quorvel @quorvel",
+                "Мои цепочки в Quorvel набрали %1, а твои? @quorvel",
                 "제 체인이 Quorvel에서 %1점을 만들었어요 @quorvel",
                 "私のチェーンがQuorvelで%1点に! @quorvel"),
     "SHARE_5": ("Quorvel: %1 points and counting @quorvel",
-                "Quorvel: уже %1 очков и это не предел @quorvel",
+                "Quorvel: счёт %1, и это не предел @quorvel",
                 "Quorvel: %1점, 아직 끝나지 않았어요 @quorvel",
                 "Quorvel: %1点、まだまだ伸びる! @quorvel"),
     "G_DESCRIPTION": ("Slide through glowing shapes, build long chains and set off boosts.",
