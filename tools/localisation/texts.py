@@ -14,19 +14,22 @@ TEXTS = {
     "HARD_MODE": ("Hardcore", "Хардкор", "하드코어", "ハードコア"),
     "SIMPLE_MODE": ("Casual", "Простой", "캐주얼", "カジュアル"),
 
-    # captions over the five tutorial boards, and the one after the last
-    "TUTORIAL_1": ("Slide over\nthree alike", "Проведи по\nтрём фигурам",
+    # captions over the five tutorial boards, and the one after the last; drawn
+    # at the element size and not shrunk, so every line stays within 0.8 of the
+    # screen width
+    "TUTORIAL_1": ("Slide over\nthree alike", "Соедини\nтри фигуры",
                    "같은 모양\n세 개를\n이어 보세요", "同じ形を\n3つ\nなぞろう"),
-    "TUTORIAL_2": ("Diagonals\ncount too", "Можно и\nпо диагонали", "대각선도\n돼요",
+    "TUTORIAL_2": ("Diagonals\ncount too", "И по\nдиагонали", "대각선도\n돼요",
                    "ななめも\nつながる"),
     "TUTORIAL_3": ("Go all the\nway around", "Обведи\nпо кругу", "한 바퀴\n둘러 이어요",
                    "ぐるっと\n一周"),
     "TUTORIAL_4": ("Chain the\nboosts", "Задействуй\nбонусы", "부스터를\n터뜨려요",
                    "ブーストを\n使おう"),
-    "TUTORIAL_5": ("One long\nchain!", "Одна длинная\nцепочка!", "길게 한 번에\n이어요!",
+    "TUTORIAL_5": ("One long\nchain!", "Длинная\nцепочка!", "길게 한 번에\n이어요!",
                    "長く\nつなげよう!"),
-    "TUTORIAL_6": ("Fill the bar\nbefore it\ndrains", "Заполни шкалу,\nпока она\nне опустела",
-                   "게이지가\n비기 전에\n채우세요", "ゲージが\n空になる前に\n満たそう"),
+    # over the first stage board, which leaves room for two lines only
+    "TUTORIAL_6": ("Fill the bar\nin time!", "Заполни\nшкалу!", "게이지를\n채우세요!",
+                   "ゲージを\n満たそう!"),
 
     "MAIN_TUTORIAL_1": ("Your total score opens\nnew stages", "Общий счёт открывает\nновые этапы",
                         "총점이 쌓이면\n새 스테이지가 열려요", "合計スコアで\n新しいステージが開く"),
