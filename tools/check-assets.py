@@ -235,8 +235,12 @@ class Checker:
                                   % (rel, key, " ".join(filled[key])))
                     else:
                         self.fail("%s: %s holds a placeholder the game never fills" % (rel, key))
-                if key.startswith("SHARE_") and handle not in text:
-                    self.fail("%s: %s needs the handle %s" % (rel, key, handle))
+                # the posts drop the first "@" (Facebook, Google+) or put the
+                # community in place of the first handle (VKontakte)
+                if key.startswith("SHARE_") and (text.count(handle) != 1 or
+                                                 text.count("@") != handle.count("@")):
+                    self.fail("%s: %s needs the handle %s once, and no other @"
+                              % (rel, key, handle))
                 if key.startswith("SHARE_") or key == "G_DESCRIPTION":
                     # posted in a form body as it is: these would break it
                     if re.search(r"[&+=]|%(?!1)", text):

@@ -62,6 +62,9 @@ class BrokenCopy(unittest.TestCase):
             # (only the first is filled)
             (b"I scored %1 points", b"I scored points", "SHARE_1 needs %1"),
             (b"I scored %1 points", b"I scored %1 points, %1", "SHARE_1 needs %1"),
+            # the posts take the first "@" for the handle's
+            (b"Can you beat me? @quorvel", b"Can you beat me @me? @quorvel",
+             "SHARE_1 needs the handle @quorvel once"),
             # a placeholder nobody fills would show as it is
             (b'"HAPPY_1" = "Great!";', b'"HAPPY_1" = "Great %1!";',
              "HAPPY_1 holds a placeholder the game never fills"),
