@@ -207,6 +207,7 @@ class Checker:
 
     def localisation(self):
         keys = self.names["localisation_keys"]
+        filled = self.names.get("placeholders", {})
         placeholders = {}
         handle = self.config_doc().get("social", {}).get("handle", "@")
         for rel in self.names["localisation_files"]:
@@ -224,12 +225,22 @@ class Checker:
                 if not text:
                     self.fail("%s: no text for %s" % (rel, key))
                     continue
-                marks = tuple(sorted(set(re.findall(r"%\d+", text))))
-                placeholders.setdefault(key, {})[rel] = marks
-                if key.startswith("SHARE_"):
-                    if "%1" not in text or handle not in text:
-                        self.fail("%s: %s needs %%1 for the score and the handle %s"
-                                  % (rel, key, handle))
+                marks = re.findall(r"%\d+", text)
+                placeholders.setdefault(key, {})[rel] = tuple(sorted(marks))
+                # the game fills each of its placeholders once, first match
+                # first; any other mark would reach the screen as it is
+                if sorted(marks) != sorted(filled.get(key, [])):
+                    if filled.get(key):
+                        self.fail("%s: %s needs %s once each, and no other placeholder"
+                                  % (rel, key, " ".join(filled[key])))
+                    else:
+                        self.fail("%s: %s holds a placeholder the game never fills" % (rel, key))
+                # the posts drop the first "@" (Facebook, Google+) or put the
+                # community in place of the first handle (VKontakte)
+                if key.startswith("SHARE_") and (text.count(handle) != 1 or
+                                                 text.count("@") != handle.count("@")):
+                    self.fail("%s: %s needs the handle %s once, and no other @"
+                              % (rel, key, handle))
                 if key.startswith("SHARE_") or key == "G_DESCRIPTION":
                     # posted in a form body as it is: these would break it
                     if re.search(r"[&+=]|%(?!1)", text):
@@ -397,15 +408,37 @@ class Checker:
             self.fail("configuration: the VKontakte API base must end in method/")
         for key in ("handle", "vk_community_mention", "vk_photo_attachment", "picture_link",
                     "store_link"):
-            if not social.get(key):
+            value = social.get(key)
+            if not value:
                 self.fail("configuration: social.%s missing" % key)
+            elif re.search(r"[&+%\s]", value):
+                # these go into the post bodies unencoded
+                self.fail("configuration: social.%s holds a character that breaks a post body"
+                          % key)
+        if not social.get("handle", "@").startswith("@"):
+            self.fail("configuration: social.handle must begin with @")
         for key in ("web", "web_label", "vk", "facebook", "instagram", "twitter"):
             if not doc.get("studio", {}).get(key):
                 self.fail("configuration: studio.%s missing" % key)
+        self.credits(doc.get("credits"))
         text = json.dumps(doc).lower()
         for word in ("secret", "token", "password", "api_key"):
             if word in text:
                 self.fail("configuration must hold no secret (found %r)" % word)
+
+    def credits(self, roles):
+        """The credits' roles in screen order, each heading with as many people
+        as the screen has rows for it; every key among them has its texts."""
+        want = list(self.names["credits"].items())
+        if not isinstance(roles, list) or not all(isinstance(r, dict) for r in roles):
+            self.fail("configuration: credits must be a list of roles")
+            return
+        got = [(r.get("heading"), len(r.get("people", []))) for r in roles]
+        if got != want:
+            self.fail("configuration: credits are %s, the screen shows %s" % (got, want))
+        for key in [r.get("heading") for r in roles] + [p for r in roles for p in r.get("people", [])]:
+            if key not in self.names["localisation_keys"]:
+                self.fail("configuration: credits key %s is not in the asset list" % key)
 
     def code(self):
         """Every literal picture name and key in the code is on the list, so the

@@ -58,13 +58,44 @@ class BrokenCopy(unittest.TestCase):
             (b'"RESUME" = ', b'"RESUMED" = ', "no text for RESUME"),
             # a comment mark on the line hides the entry from the game's reader
             (b'"DONE" = "Posted!";', b'"DONE" = "Posted! //";', "DONE sits on a line the game skips"),
-            # the share text lost its score placeholder
+            # the share text lost its score placeholder, or holds it twice
+            # (only the first is filled)
             (b"I scored %1 points", b"I scored points", "SHARE_1 needs %1"),
+            (b"I scored %1 points", b"I scored %1 points, %1", "SHARE_1 needs %1"),
+            # the posts take the first "@" for the handle's
+            (b"Can you beat me? @quorvel", b"Can you beat me @me? @quorvel",
+             "SHARE_1 needs the handle @quorvel once"),
+            # a placeholder nobody fills would show as it is
+            (b'"HAPPY_1" = "Great!";', b'"HAPPY_1" = "Great %1!";',
+             "HAPPY_1 holds a placeholder the game never fills"),
+            # a name under a credits heading has no text
+            (b'"CREDITS_PERSON_3" = ', b'"CREDITS_PERSON_30" = ', "no text for CREDITS_PERSON_3"),
         ]
         for old, new, want in cases:
             with self.subTest(want=want):
+                self.tearDown()
                 self.setUp()
                 self.edit("localized/Localized_en", old, new)
+                errs = self.errors()
+                self.assertTrue(any(want in e for e in errs), errs)
+
+    def test_configuration_faults(self):
+        cases = [
+            # a role lost one of its people: the credits screen has a row for each
+            (b'"CREDITS_PERSON_2",\n    "CREDITS_PERSON_3",', b'"CREDITS_PERSON_3",',
+             "configuration: credits are"),
+            # a person key nobody translates
+            (b'"CREDITS_PERSON_4"', b'"CREDITS_PERSON_9"',
+             "credits key CREDITS_PERSON_9 is not in the asset list"),
+            # the store link goes into a post body unencoded: "&" would cut it
+            (b"details?id=com.orvane.quorvel", b"details?id=com.orvane.quorvel&hl=ru",
+             "social.store_link holds a character that breaks a post body"),
+        ]
+        for old, new, want in cases:
+            with self.subTest(want=want):
+                self.tearDown()
+                self.setUp()
+                self.edit("config/quorvel.json", old, new)
                 errs = self.errors()
                 self.assertTrue(any(want in e for e in errs), errs)
 

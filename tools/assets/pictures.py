@@ -416,14 +416,19 @@ def _progres_bar_bg(ctx, w, h, s):
 
 # --------------------------------------------------------------------------
 # Hint button: a bulb whose glass fills with light while it recharges. The
-# button is twice the icon's size with the icon in its middle; the fill
-# picture covers the whole button and its glass lies between 37.5 % and 75 %
-# of its height, so the recharge (37 % .. 76 %) sweeps exactly over the glass.
+# button is exactly the icon's size (its margins are half the icon on each
+# side of an empty title), and the recharge bar is a picture of the same size
+# laid behind it from the same lower-left corner, filling upwards from 37 % to
+# 76 % of its height. So the glass of both pictures spans exactly that band
+# (24 % .. 63 % from the top), and the icon's glass is a window in its dark
+# disc through which the bar's light shows.
 
-HINT = 64
+HINT = 88
+GLASS_TOP, GLASS_BOTTOM = 0.24, 0.63   # from the top; 76 % .. 37 % from the bottom
 
 
 def bulb_glass(ctx, cx, top, r):
+    """The glass: a round top of radius r from `top` down to `top` + 2r."""
     ctx.new_path()
     ctx.arc(cx, top + r, r, math.radians(150), math.radians(30))
     ctx.curve_to(cx + r * 0.75, top + r * 1.55, cx + r * 0.45, top + r * 1.7, cx + r * 0.45,
@@ -434,39 +439,63 @@ def bulb_glass(ctx, cx, top, r):
     ctx.close_path()
 
 
+def hint_glass(ctx, w, h):
+    top = GLASS_TOP * h
+    bulb_glass(ctx, w / 2, top, (GLASS_BOTTOM - GLASS_TOP) * h / 2)
+
+
 @picture("hint_into", "main", HINT, HINT)
 def _hint_into(ctx, w, h, s):
-    cx, r = w / 2, w * 0.3
-    top = 0.02 * h
-    glass = lambda: bulb_glass(ctx, cx, top, r)
+    cx = w / 2
+    r = (GLASS_BOTTOM - GLASS_TOP) * h / 2
+    centre = GLASS_TOP * h + r
+    disc_button(ctx, w, h, s, ring=GOLD)
+    # cut the glass out of the disc: the recharge bar behind shows through it
     ctx.save()
-    glass()
-    ctx.set_source_rgba(0.05, 0.1, 0.2, 0.6)
+    hint_glass(ctx, w, h)
+    ctx.set_operator(cairo.OPERATOR_CLEAR)
     ctx.fill()
     ctx.restore()
-    glow_stroke(ctx, glass, GOLD, 3 * s, 8 * s, core=(1, 1, 0.85), alpha=0.6)
-    for i, y in enumerate((0.80, 0.88)):
-        glow_stroke(ctx, lambda y=y: (ctx.new_path(), ctx.move_to(cx - r * 0.4, h * y),
-                                      ctx.line_to(cx + r * 0.4, h * y)),
-                    GOLD, 3 * s, 5 * s, alpha=0.5)
-    glow_stroke(ctx, lambda: (ctx.new_path(), ctx.move_to(cx - r * 0.15, h * 0.96),
-                              ctx.line_to(cx + r * 0.15, h * 0.96)), GOLD, 3 * s, 4 * s)
-
-
-@picture("hint_bar", "main", HINT * 2, HINT * 2)
-def _hint_bar(ctx, w, h, s):
-    cx, r = w / 2, HINT * s * 0.3
-    top = h / 4 + 0.02 * h / 2
     ctx.save()
-    bulb_glass(ctx, cx, top, r * 0.92)
+    hint_glass(ctx, w, h)
+    ctx.set_source_rgba(0.6, 0.8, 1.0, 0.12)
+    ctx.fill()
+    ctx.restore()
+    glow_stroke(ctx, lambda: hint_glass(ctx, w, h), GOLD, 2.6 * s, 7 * s, core=(1, 1, 0.85),
+                alpha=0.6)
+    # the screw base and its tip under the glass
+    for y, half in ((GLASS_BOTTOM + 0.055, 0.42), (GLASS_BOTTOM + 0.11, 0.36)):
+        glow_stroke(ctx, lambda y=y, half=half: (ctx.new_path(), ctx.move_to(cx - r * half, h * y),
+                                                 ctx.line_to(cx + r * half, h * y)),
+                    GOLD, 2.6 * s, 4 * s, alpha=0.5)
+    glow_stroke(ctx, lambda: (ctx.new_path(), ctx.move_to(cx - r * 0.14, h * (GLASS_BOTTOM + 0.16)),
+                              ctx.line_to(cx + r * 0.14, h * (GLASS_BOTTOM + 0.16))),
+                GOLD, 2.6 * s, 3 * s)
+    # short rays around the top of the bulb: an idea
+    for deg in (-90, -145, -35, 180, 0):
+        a = math.radians(deg)
+        glow_stroke(ctx, lambda a=a: (ctx.new_path(),
+                                      ctx.move_to(cx + r * 1.35 * math.cos(a),
+                                                  centre + r * 1.35 * math.sin(a)),
+                                      ctx.line_to(cx + r * 1.7 * math.cos(a),
+                                                  centre + r * 1.7 * math.sin(a))),
+                    GOLD, 2.2 * s, 4 * s, alpha=0.45)
+
+
+@picture("hint_bar", "main", HINT, HINT)
+def _hint_bar(ctx, w, h, s):
+    # light only inside the glass, so the fill stays within the swept band
+    r = (GLASS_BOTTOM - GLASS_TOP) * h / 2
+    ctx.save()
+    hint_glass(ctx, w, h)
     ctx.clip()
-    g = cairo.LinearGradient(0, h * 0.75, 0, h * 0.25)
-    g.add_color_stop_rgba(0, 1.0, 0.75, 0.1, 0.95)
-    g.add_color_stop_rgba(1, 1.0, 1.0, 0.6, 0.95)
+    g = cairo.LinearGradient(0, GLASS_BOTTOM * h, 0, GLASS_TOP * h)
+    g.add_color_stop_rgba(0, 1.0, 0.72, 0.08, 0.95)
+    g.add_color_stop_rgba(1, 1.0, 1.0, 0.62, 0.95)
     ctx.set_source(g)
     ctx.paint()
+    radial_spot(ctx, w / 2, GLASS_TOP * h + r, r * 0.8, (1.0, 1.0, 0.9), 0.7)
     ctx.restore()
-    radial_spot(ctx, cx, top + r, r * 2.2, GOLD, 0.35)
 
 
 # --------------------------------------------------------------------------

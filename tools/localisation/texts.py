@@ -14,19 +14,22 @@ TEXTS = {
     "HARD_MODE": ("Hardcore", "Хардкор", "하드코어", "ハードコア"),
     "SIMPLE_MODE": ("Casual", "Простой", "캐주얼", "カジュアル"),
 
-    # captions over the five tutorial boards, and the one after the last
-    "TUTORIAL_1": ("Slide over\nthree alike", "Проведи по\nтрём фигурам",
+    # captions over the five tutorial boards, and the one after the last; drawn
+    # at the element size and not shrunk, so every line stays within 0.8 of the
+    # screen width
+    "TUTORIAL_1": ("Slide over\nthree alike", "Соедини\nтри фигуры",
                    "같은 모양\n세 개를\n이어 보세요", "同じ形を\n3つ\nなぞろう"),
-    "TUTORIAL_2": ("Diagonals\ncount too", "Можно и\nпо диагонали", "대각선도\n돼요",
+    "TUTORIAL_2": ("Diagonals\ncount too", "И по\nдиагонали", "대각선도\n돼요",
                    "ななめも\nつながる"),
     "TUTORIAL_3": ("Go all the\nway around", "Обведи\nпо кругу", "한 바퀴\n둘러 이어요",
                    "ぐるっと\n一周"),
     "TUTORIAL_4": ("Chain the\nboosts", "Задействуй\nбонусы", "부스터를\n터뜨려요",
                    "ブーストを\n使おう"),
-    "TUTORIAL_5": ("One long\nchain!", "Одна длинная\nцепочка!", "길게 한 번에\n이어요!",
+    "TUTORIAL_5": ("One long\nchain!", "Длинная\nцепочка!", "길게 한 번에\n이어요!",
                    "長く\nつなげよう!"),
-    "TUTORIAL_6": ("Fill the bar\nbefore it\ndrains", "Заполни шкалу,\nпока она\nне опустела",
-                   "게이지가\n비기 전에\n채우세요", "ゲージが\n空になる前に\n満たそう"),
+    # over the first stage board, which leaves room for two lines only
+    "TUTORIAL_6": ("Fill the bar\nin time!", "Заполни\nшкалу!", "게이지를\n채우세요!",
+                   "ゲージを\n満たそう!"),
 
     "MAIN_TUTORIAL_1": ("Your total score opens\nnew stages", "Общий счёт открывает\nновые этапы",
                         "총점이 쌓이면\n새 스테이지가 열려요", "合計スコアで\n新しいステージが開く"),
@@ -67,24 +70,26 @@ TEXTS = {
 
     # posted to the social networks: %1 is the score, @quorvel our handle
     # (these go into form bodies unencoded, so no ampersand, plus or percent)
+    # posted with the score in place of %1; the Russian texts name the score
+    # ("счёт") rather than count points, so no number needs a plural ending
     "SHARE_1": ("I scored %1 points in Quorvel! Can you beat me? @quorvel",
-                "Я набрал %1 очков в Quorvel! Сможешь больше? @quorvel",
+                "Мой счёт в Quorvel: %1! Сможешь больше? @quorvel",
                 "Quorvel에서 %1점을 기록했어요! 저를 이길 수 있나요? @quorvel",
                 "Quorvelで%1点を獲得! 超えられるかな? @quorvel"),
     "SHARE_2": ("%1 points of glowing chains in Quorvel @quorvel",
-                "%1 очков светящихся цепочек в Quorvel @quorvel",
+                "Светящиеся цепочки Quorvel: мой счёт %1 @quorvel",
                 "Quorvel에서 빛나는 체인으로 %1점! @quorvel",
                 "Quorvelで光るチェーン、%1点! @quorvel"),
     "SHARE_3": ("A fresh run, %1 points. Your turn! @quorvel",
-                "Новый забег: %1 очков. Твой ход! @quorvel",
+                "Новый забег, счёт %1. Твой ход! @quorvel",
                 "새 기록 %1점. 이제 당신 차례! @quorvel",
                 "新しい記録は%1点。次はキミの番! @quorvel"),
     "SHARE_4": ("My chains just made %1 points in Quorvel @quorvel",
-                "Мои цепочки принесли %1 очков в Quorvel @quorvel",
+                "Мои цепочки в Quorvel набрали %1, а твои? @quorvel",
                 "제 체인이 Quorvel에서 %1점을 만들었어요 @quorvel",
                 "私のチェーンがQuorvelで%1点に! @quorvel"),
     "SHARE_5": ("Quorvel: %1 points and counting @quorvel",
-                "Quorvel: уже %1 очков и это не предел @quorvel",
+                "Quorvel: счёт %1, и это не предел @quorvel",
                 "Quorvel: %1점, 아직 끝나지 않았어요 @quorvel",
                 "Quorvel: %1点、まだまだ伸びる! @quorvel"),
     "G_DESCRIPTION": ("Slide through glowing shapes, build long chains and set off boosts.",
