@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
+#include <json/json.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "LocalizedString.h"
 #include "TestSupport.h"
@@ -121,4 +124,41 @@ TEST_F(LocalizedStringTest, TheFileFollowsTheDeviceLanguage) {
         LocalizedStringResetForTesting();
         EXPECT_STREQ(LocalizedString("LANGUAGE"), name);
     }
+}
+
+// The shipped language files, read by the game's own reader: every key on the
+// asset list has a text in every language.
+TEST(ShippedLocalisation, EveryListedKeyHasATextInEveryLanguage) {
+    std::ifstream list("tools/asset-names.json");
+    ASSERT_TRUE(list) << "run from the source folder";
+    Json::Value names;
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), list, &names, nullptr));
+    const Json::Value& keys = names["localisation_keys"];
+    ASSERT_GT(keys.size(), 50u);
+
+    auto& files = eng::FileUtils::getInstance();
+    const std::string savedRoot = files.getResourceRoot();
+    const std::vector<std::string> savedPaths = files.getSearchPaths();
+    const char* resources = std::getenv("QUORVEL_RESOURCES");
+    ASSERT_TRUE(resources);
+    files.setResourceRoot(resources);
+    files.setSearchPaths({""});
+    for (const char* lang : {"en", "ru", "ko", "ja"}) {
+        SCOPED_TRACE(lang);
+        eng::Application::getInstance().setLanguageOverride(lang);
+        LocalizedStringResetForTesting();
+        int missing = 0;
+        for (const Json::Value& key : keys) {
+            const std::string k = key.asString();
+            const std::string text = LocalizedString(k.c_str());
+            if (text == k || text.empty()) {
+                ADD_FAILURE() << "no text for " << k;
+                if (++missing > 5) break;
+            }
+        }
+    }
+    LocalizedStringResetForTesting();
+    eng::Application::getInstance().setLanguageOverride("");
+    files.setResourceRoot(savedRoot);
+    files.setSearchPaths(savedPaths);
 }
