@@ -8,6 +8,8 @@
 #include "base/Ref.h"
 #include "core/Scheduler.h"
 #include "render/Renderer.h"
+#include "render/TextureCache.h"
+#include "scene/LabelBMFont.h"
 #include "scene/Scene.h"
 
 namespace eng {
@@ -82,6 +84,11 @@ void Director::removePurgeListener(const std::string& key) {
 }
 
 void Director::purgeCachedData() {
+    // What a screen that goes away leaves behind: bitmap-font descriptions and
+    // the textures only the cache still holds. Pictures on live nodes and the
+    // sprite sheets' frames keep theirs.
+    LabelBMFont::purgeCachedData();
+    TextureCache::getInstance().removeUnusedTextures();
     // A copy: a listener may register or remove listeners.
     auto listeners = purgeListeners_;
     for (auto& [key, fn] : listeners)

@@ -50,7 +50,8 @@ public:
     void resume() { paused_ = false; }
     bool isPaused() const { return paused_; }
 
-    // Caches in other modules register here to be flushed on purgeCachedData().
+    // purgeCachedData() drops the bitmap-font descriptions and the textures no
+    // node holds any more, then calls the listeners: other caches register here.
     void addPurgeListener(const std::string& key, std::function<void()> listener);
     void removePurgeListener(const std::string& key);
     void purgeCachedData();

@@ -29,7 +29,12 @@ public:
         if (first) start_ = p;
         location_ = p;
     }
-    // Sets the location directly in screen coordinates (y up), as tests do.
+    // Sets the location directly in screen coordinates (y up), as the desktop
+    // and tests do; the window point is then measured on a window this high.
+    void setLocation(Vec2 p, bool first, float viewHeight) {
+        viewHeight_ = viewHeight;
+        setLocation(p, first);
+    }
     void setLocation(Vec2 p, bool first) {
         previous_ = first ? p : location_;
         if (first) start_ = p;

@@ -4,8 +4,16 @@
 #include <cassert>
 
 #include "base/Log.h"
+#include "core/Director.h"
 
 namespace eng {
+
+namespace {
+// Screen points are design units and the design window is the view.
+float viewHeight() {
+    return Director::getInstance().getWinSize().height;
+}
+}  // namespace
 
 TouchDelegate::~TouchDelegate() {
     TouchDispatcher::getInstance().removeDelegate(this);
@@ -146,7 +154,7 @@ void TouchDispatcher::dispatchToClaimers(Touch* touch, bool finish,
 
 void TouchDispatcher::beginTouch(int id, Vec2 location) {
     if (Touch* touch = startRecord(id)) {
-        touch->setLocation(location, true);
+        touch->setLocation(location, true, viewHeight());
         dispatchBegan(touch);
     }
 }
@@ -161,7 +169,7 @@ void TouchDispatcher::beginTouchInView(int id, Vec2 viewPoint, float viewHeight)
 void TouchDispatcher::moveTouch(int id, Vec2 location) {
     Touch* touch = getTouch(id);
     if (!touch) return;
-    touch->setLocation(location, false);
+    touch->setLocation(location, false, viewHeight());
     if (dispatchEvents_) dispatchToClaimers(touch, false, &TouchDelegate::onTouchMoved);
 }
 
@@ -183,7 +191,7 @@ void TouchDispatcher::finishTouch(RefPtr<Touch> touch, void (TouchDelegate::*cal
 void TouchDispatcher::endTouch(int id, Vec2 location) {
     RefPtr<Touch> touch = takeRecord(id);
     if (!touch) return;
-    touch->setLocation(location, false);
+    touch->setLocation(location, false, viewHeight());
     finishTouch(touch, &TouchDelegate::onTouchEnded);
 }
 

@@ -153,14 +153,31 @@ bool TextRenderer::loadFontMap(const std::string& file) {
         extra.push_back(f);
     };
     const Json::Value& fonts = root["fonts"];
+    // Reading a member of the wrong kind would throw: such members are skipped.
+    auto odd = [&](const std::string& name, const char* what) {
+        log("TextRenderer: font map \"%s\": \"%s\" has a %s that is not one, skipped", file.c_str(),
+            name.c_str(), what);
+    };
     for (const std::string& name : fonts.getMemberNames()) {
         const Json::Value& entry = fonts[name];
         if (!entry.isObject()) continue;
-        std::string full = files.fullPathForFilename(entry.get("file", "").asString());
-        if (!full.empty()) fontMap_[name] = {full, entry.get("index", 0).asInt()};
+        const Json::Value& fileName = entry["file"];
+        const Json::Value& index = entry["index"];
+        if (!fileName.isNull() && !fileName.isString()) {
+            odd(name, "file name");
+        } else if (!index.isNull() && !index.isInt()) {
+            odd(name, "face index");
+        } else if (fileName.isString()) {
+            std::string full = files.fullPathForFilename(fileName.asString());
+            if (!full.empty()) fontMap_[name] = {full, index.isInt() ? index.asInt() : 0};
+        }
         const Json::Value& fb = entry["fallbacks"];
         if (!fb.isArray()) continue;
         for (const Json::Value& f : fb) {
+            if (!f.isString()) {
+                odd(name, "fallback file name");
+                continue;
+            }
             std::string path = files.fullPathForFilename(f.asString());
             if (!path.empty()) addFallback({path, 0});
         }

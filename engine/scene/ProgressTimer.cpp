@@ -26,8 +26,27 @@ bool ProgressTimer::initWithSprite(Sprite* sprite) {
 }
 
 void ProgressTimer::setSprite(Sprite* sprite) {
+    if (sprite == sprite_.get()) return;
+    // A picture that sits in the tree elsewhere has its own life there.
+    if (sprite_ && running_ && !sprite_->getParent() && sprite_->isRunning()) sprite_->onExit();
     sprite_ = sprite;
     setContentSize(sprite ? sprite->getContentSize() : Size{});
+    if (sprite_ && running_ && !sprite_->getParent() && !sprite_->isRunning()) sprite_->onEnter();
+}
+
+void ProgressTimer::onEnter() {
+    Node::onEnter();
+    if (sprite_ && running_ && !sprite_->getParent() && !sprite_->isRunning()) sprite_->onEnter();
+}
+
+void ProgressTimer::onExit() {
+    if (sprite_ && !sprite_->getParent() && sprite_->isRunning()) sprite_->onExit();
+    Node::onExit();
+}
+
+void ProgressTimer::cleanup() {
+    if (sprite_ && !sprite_->getParent()) sprite_->cleanup();
+    Node::cleanup();
 }
 
 void ProgressTimer::setPercentage(float percentage) {

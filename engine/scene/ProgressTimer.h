@@ -3,6 +3,10 @@
 // 12 o'clock (clockwise, or counter-clockwise when reversed) around the
 // midpoint, or a bar growing away from the midpoint along the axes whose change
 // rate is 1. ProgressTo / ProgressFromTo drive it.
+//
+// The picture is no child, but it lives with the timer: it enters and leaves
+// the scene with it (so its own actions, a fade of the picture, run while the
+// timer is shown) and is cleaned up with it.
 #include <vector>
 
 #include "actions/PercentageTarget.h"
@@ -40,6 +44,9 @@ public:
     bool isReverseDirection() const { return reverse_; }
     void setReverseProgress(bool reverse) { reverse_ = reverse; }
 
+    void onEnter() override;
+    void onExit() override;
+    void cleanup() override;
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
     // The revealed shape in normalised picture coordinates (a fan around the

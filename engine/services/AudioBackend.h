@@ -19,12 +19,14 @@ public:
     // Loading failures write one line naming the file and return false.
     virtual bool loadEffect(const std::string& fullPath) = 0;
     virtual void unloadEffect(const std::string& fullPath) = 0;
-    // Starts play `id` of `fullPath`. False (logged) when it cannot start.
+    // Starts play `id` of `fullPath` at `volume`, which it keeps to its end.
+    // False (logged) when it cannot start.
     virtual bool startEffect(unsigned id, const std::string& fullPath, bool loop, float volume) = 0;
     virtual void stopEffect(unsigned id) = 0;
     virtual void pauseEffect(unsigned id) = 0;
     virtual void resumeEffect(unsigned id) = 0;
-    virtual void setEffectsVolume(float volume) = 0;
+    // The volume play `id` sounds at, -1 when the backend has no such play.
+    virtual float effectVolume(unsigned id) const = 0;
 
     // One music track at a time. `serial` names this start of the track, so a
     // late notice about an earlier start cannot stop a newer one.

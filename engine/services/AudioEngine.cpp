@@ -183,7 +183,11 @@ void AudioEngine::unloadEffect(const std::string& path) {
 
 void AudioEngine::setEffectsVolume(float volume) {
     effectsVolume_ = clampVolume(volume);
-    if (backend_) backend_->setEffectsVolume(effectsVolume_);
+}
+
+float AudioEngine::getEffectVolume(unsigned id) const {
+    if (!plays_.count(id) || !backend_) return -1.0f;
+    return backend_->effectVolume(id);
 }
 
 bool AudioEngine::isEffectPlaying(unsigned id) const {

@@ -49,8 +49,14 @@ public:
     void stopAllEffects();
     // Stops the plays of this file and frees its data.
     void unloadEffect(const std::string& path);
+    // The volume of the plays that start from now on. Plays under way keep the
+    // volume they started with, so a click played just before the sound is
+    // switched off is still heard, and one played just before it is switched
+    // on is not.
     void setEffectsVolume(float volume);
     float getEffectsVolume() const { return effectsVolume_; }
+    // The volume play `id` sounds at; -1 when there is no such play.
+    float getEffectVolume(unsigned id) const;
     // True while the play runs: not paused, stopped or over.
     bool isEffectPlaying(unsigned id) const;
     bool isEffectPaused(unsigned id) const;

@@ -28,10 +28,17 @@ bool AudioNullBackend::loadEffect(const std::string& fullPath) {
     return looksLikeSound(fullPath);
 }
 
-bool AudioNullBackend::startEffect(unsigned id, const std::string& fullPath, bool loop, float) {
+bool AudioNullBackend::startEffect(unsigned id, const std::string& fullPath, bool loop,
+                                   float volume) {
     if (!looksLikeSound(fullPath)) return false;
+    volumes_[id] = volume;
     if (!loop) postEffectFinished(id);
     return true;
+}
+
+float AudioNullBackend::effectVolume(unsigned id) const {
+    auto it = volumes_.find(id);
+    return it == volumes_.end() ? -1.0f : it->second;
 }
 
 bool AudioNullBackend::loadMusic(const std::string& fullPath) {

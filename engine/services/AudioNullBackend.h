@@ -6,6 +6,8 @@
 // Without a device a sound has no length: a play that does not loop is reported
 // finished through the queue right away (at the next frame), a looping one
 // lasts until it is stopped.
+#include <map>
+
 #include "services/AudioBackend.h"
 
 namespace eng {
@@ -17,10 +19,10 @@ public:
     bool loadEffect(const std::string& fullPath) override;
     void unloadEffect(const std::string&) override {}
     bool startEffect(unsigned id, const std::string& fullPath, bool loop, float volume) override;
-    void stopEffect(unsigned) override {}
+    void stopEffect(unsigned id) override { volumes_.erase(id); }
     void pauseEffect(unsigned) override {}
     void resumeEffect(unsigned) override {}
-    void setEffectsVolume(float) override {}
+    float effectVolume(unsigned id) const override;
 
     bool loadMusic(const std::string& fullPath) override;
     bool startMusic(const std::string& fullPath, bool loop, float volume, unsigned serial) override;
@@ -32,6 +34,9 @@ public:
     // True when the file starts like a WAV, OGG, FLAC or MP3 file. Writes one
     // line naming the file when it does not.
     static bool looksLikeSound(const std::string& fullPath);
+
+private:
+    std::map<unsigned, float> volumes_;  // of the plays not yet stopped
 };
 
 }  // namespace eng

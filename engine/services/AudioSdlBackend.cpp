@@ -142,8 +142,10 @@ void AudioSdlBackend::resumeEffect(unsigned id) {
     if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Resume(it->second);
 }
 
-void AudioSdlBackend::setEffectsVolume(float volume) {
-    Mix_Volume(-1, toMixVolume(volume));
+float AudioSdlBackend::effectVolume(unsigned id) const {
+    auto it = channelOf_.find(id);
+    if (it == channelOf_.end()) return -1.0f;
+    return static_cast<float>(Mix_Volume(it->second, -1)) / MIX_MAX_VOLUME;
 }
 
 bool AudioSdlBackend::loadMusic(const std::string& fullPath) {

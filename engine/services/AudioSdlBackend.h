@@ -35,7 +35,7 @@ public:
     void stopEffect(unsigned id) override;
     void pauseEffect(unsigned id) override;
     void resumeEffect(unsigned id) override;
-    void setEffectsVolume(float volume) override;
+    float effectVolume(unsigned id) const override;
 
     bool loadMusic(const std::string& fullPath) override;
     bool startMusic(const std::string& fullPath, bool loop, float volume, unsigned serial) override;

@@ -43,8 +43,9 @@ public:
     std::string getCurrentTitle() const;
 
     // The background is the title's size plus these on each side, unless a
-    // preferred size is set.
-    void setMargins(int marginH, int marginV);
+    // preferred size is set. Buttons with parts of their own override it to
+    // lay them out again.
+    virtual void setMargins(int marginH, int marginV);
     int getHorizontalOrigin() const { return marginH_; }
     int getVerticalMargin() const { return marginV_; }
     void setPreferredSize(const Size& size);

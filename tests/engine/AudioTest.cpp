@@ -67,6 +67,28 @@ protected:
     std::string savedRoot;
 };
 
+// The switch in the settings plays its click before it changes the volume:
+// turning sound off must still be heard, turning it on must not be. So the
+// effects volume reaches the plays that start after it, not those under way.
+void expectVolumeOnlyForLaterPlays(AudioEngine& audio) {
+    audio.setEffectsVolume(1.0f);
+    unsigned loud = audio.playEffect("sounds/beep.wav", true);
+    audio.setEffectsVolume(0.0f);
+    unsigned silent = audio.playEffect("sounds/other.wav", true);
+    audio.setEffectsVolume(0.5f);
+    unsigned half = audio.playEffect("sounds/beep.wav", true);
+    ASSERT_NE(loud, 0u);
+    ASSERT_NE(silent, 0u);
+    ASSERT_NE(half, 0u);
+    EXPECT_NEAR(audio.getEffectVolume(loud), 1.0f, 0.01f);
+    EXPECT_NEAR(audio.getEffectVolume(silent), 0.0f, 0.01f);
+    EXPECT_NEAR(audio.getEffectVolume(half), 0.5f, 0.01f);
+    audio.stopEffect(loud);
+    EXPECT_EQ(audio.getEffectVolume(loud), -1.0f);
+    EXPECT_EQ(audio.getEffectVolume(12345), -1.0f);
+    audio.stopAllEffects();
+}
+
 class NullAudioTest : public AudioTest {
 protected:
     void SetUp() override {
@@ -147,6 +169,10 @@ TEST_F(NullAudioTest, VolumesAreClampedToTheUnitRange) {
     }
 }
 
+TEST_F(NullAudioTest, EffectsVolumeReachesOnlyPlaysStartedAfterIt) {
+    expectVolumeOnlyForLaterPlays(audio());
+}
+
 TEST_F(NullAudioTest, MissingOrBrokenFilesLogOneLineAndPlayNothing) {
     const struct {
         const char* path;
@@ -210,6 +236,8 @@ TEST_F(AudioTest, SdlMixerPlaysAGeneratedWavAndReportsItsEnd) {
         }
         return done();
     };
+
+    expectVolumeOnlyForLaterPlays(audio());
 
     audio().setEffectsVolume(0.5f);
     unsigned once = audio().playEffect("sounds/beep.wav");

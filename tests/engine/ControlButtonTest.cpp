@@ -26,6 +26,25 @@ struct Behind : TouchDelegate {
     }
 };
 
+// An image button that keeps its icon centred whenever the margins change, the
+// way the game's own buttons do it.
+struct IconButton : ControlButton {
+    static IconButton* create(Node* icon) {
+        auto* b = new IconButton();
+        b->initWithBackgroundSprite(Scale9Sprite::create());
+        b->icon = icon;
+        b->addChild(icon);
+        b->autorelease();
+        return b;
+    }
+    void setMargins(int marginH, int marginV) override {
+        ControlButton::setMargins(marginH, marginV);
+        const Size s = getContentSize();
+        icon->setPosition(s.width / 2, s.height / 2);
+    }
+    Node* icon = nullptr;
+};
+
 using namespace ControlEvent;
 }  // namespace
 
@@ -177,6 +196,14 @@ TEST_F(ControlButtonTest, BackgroundIsTheTitlePlusMarginsUnlessAPreferredSizeIsS
     EXPECT_EQ(title->getColor(), (Color3B{255, 0, 0}));
     b->setHighlighted(false);
     EXPECT_EQ(title->getString(), "Play");
+
+    // A button of the game that lays out its own parts hears every margin change,
+    // also one made through the engine's type.
+    IconButton* icon = IconButton::create(Node::create());
+    static_cast<ControlButton*>(icon)->setMargins(30, 12);
+    const Size is = icon->getContentSize();
+    EXPECT_GE(is.width, 60);
+    EXPECT_EQ(icon->icon->getPosition(), (Vec2{is.width / 2, is.height / 2}));
 
     EXPECT_EQ(ControlButton::create(nullptr, Scale9Sprite::create()), nullptr);
     ControlButton* text = ControlButton::create("OK", "exo.ttf", 20);

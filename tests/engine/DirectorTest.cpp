@@ -8,8 +8,11 @@
 #include "base/MainThreadQueue.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "render/Image.h"
 #include "render/NullRenderer.h"
+#include "render/TextureCache.h"
 #include "scene/Scene.h"
+#include "scene/Sprite.h"
 
 using namespace eng;
 using qvtest::FrameFixture;
@@ -176,6 +179,19 @@ TEST_F(DirectorTest, PurgeListenersAreCalledAndRemovable) {
     EXPECT_EQ(a, 2);
     EXPECT_EQ(b, 1);
     director.removePurgeListener("a");
+}
+
+TEST_F(DirectorTest, PurgeDropsTexturesNobodyShows) {
+    // A screen change purges: pictures of the screen going away are freed,
+    // those still on a node (or a sheet's frames) stay.
+    auto& cache = TextureCache::getInstance();
+    cache.removeAllTextures();
+    cache.addImage(Image(2, 2), "left behind");
+    RefPtr<Sprite> shown = Sprite::createWithTexture(cache.addImage(Image(2, 2), "shown"));
+    director.purgeCachedData();
+    EXPECT_EQ(cache.getTextureForKey("left behind"), nullptr);
+    EXPECT_EQ(cache.getTextureForKey("shown"), shown->getTexture());
+    cache.removeAllTextures();
 }
 
 TEST_F(DirectorTest, EndExitsAndCleansTheRunningScene) {

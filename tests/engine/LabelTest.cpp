@@ -49,6 +49,19 @@ TEST_F(LabelTest, BrokenFontMapIsRefusedWithOneLine) {
     EXPECT_FALSE(TextRenderer::getInstance().loadFontMap(dir.file("nomap.json")));
     EXPECT_FALSE(TextRenderer::getInstance().loadFontMap(dir.file("missing.json")));
     EXPECT_EQ(logs.lines().size(), 3u);
+
+    // Members of the wrong kind are skipped, each with a line naming it; the
+    // rest of the map still counts.
+    qvtest::writeFile(dir.file("odd.json"),
+                      "{\"fonts\": {\"a.ttf\": {\"file\": {}}, \"b.ttf\": {\"file\": "
+                      "\"nowhere.ttf\", \"index\": \"two\"}, \"c.ttf\": {\"fallbacks\": "
+                      "[[1]]}}}");
+    logs.clear();
+    EXPECT_TRUE(TextRenderer::getInstance().loadFontMap(dir.file("odd.json")));
+    EXPECT_EQ(logs.lines().size(), 3u);
+    EXPECT_TRUE(logs.contains("a.ttf"));
+    EXPECT_TRUE(logs.contains("b.ttf"));
+    EXPECT_TRUE(logs.contains("c.ttf"));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "NodesTestSupport.h"
+#include "actions/ActionColor.h"
 #include "actions/ActionProgress.h"
 #include "base/Log.h"
 #include "scene/ProgressTimer.h"
@@ -29,6 +30,40 @@ TEST_F(ProgressTimerTest, ActionsDriveThePercentageWhichStaysInRange) {
         EXPECT_LE(p->getPercentage(), 100);
     }
     EXPECT_EQ(ProgressTimer::create(nullptr), nullptr);
+}
+
+TEST_F(ProgressTimerTest, ItsPictureAnimatesWhileTheTimerIsShown) {
+    // The combo bars fade their pictures while the bars themselves run down.
+    RefPtr<Sprite> picture = Sprite::createWithTexture(solid(kWhite));
+    ProgressTimer* p = ProgressTimer::create(picture.get());
+    scene->addChild(p);
+    picture->runAction(FadeTo::create(1.0f, 120));
+    frames(61);
+    EXPECT_EQ(picture->getOpacity(), 120);
+
+    // Off the scene it waits; back on, it goes on; cleanup ends it.
+    picture->runAction(FadeTo::create(1.0f, 0));
+    p->retain();
+    p->removeFromParentAndCleanup(false);
+    frames(30);
+    EXPECT_EQ(picture->getOpacity(), 120);
+    scene->addChild(p);
+    p->release();
+    frames(61);
+    EXPECT_EQ(picture->getOpacity(), 0);
+    picture->runAction(FadeTo::create(1.0f, 255));
+    p->removeFromParent();
+    EXPECT_EQ(picture->getNumberOfRunningActions(), 0u);
+
+    // A picture given to a timer that is shown runs at once; the one it
+    // replaces stops.
+    ProgressTimer* q = ProgressTimer::create(Sprite::createWithTexture(solid(kWhite)));
+    scene->addChild(q);
+    RefPtr<Sprite> old = q->getSprite();
+    Sprite* fresh = Sprite::createWithTexture(solid(kWhite));
+    q->setSprite(fresh);
+    EXPECT_TRUE(fresh->isRunning());
+    EXPECT_FALSE(old->isRunning());
 }
 
 TEST_F(ProgressTimerTest, ZeroDrawsNothingAndAFullSweepIsOneFan) {

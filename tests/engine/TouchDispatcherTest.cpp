@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Log.h"
+#include "core/Director.h"
 #include "input/TouchDispatcher.h"
 
 using namespace eng;
@@ -341,15 +342,21 @@ struct Tracker : TouchDelegate {
     bool onTouchBegan(Touch* t) override {
         touch = t;
         seen.push_back(t->getLocation());
+        inView.push_back(t->getLocationInView());
         return true;
     }
     void onTouchMoved(Touch* t) override {
         seen.push_back(t->getLocation());
+        inView.push_back(t->getLocationInView());
         delta = t->getDelta();
     }
-    void onTouchEnded(Touch* t) override { seen.push_back(t->getLocation()); }
+    void onTouchEnded(Touch* t) override {
+        seen.push_back(t->getLocation());
+        inView.push_back(t->getLocationInView());
+    }
     Touch* touch = nullptr;
     std::vector<Vec2> seen;
+    std::vector<Vec2> inView;
     Vec2 delta;
 };
 
@@ -383,6 +390,23 @@ TEST_F(TouchDispatcherTest, WindowCoordinatesAreFlipped) {
     EXPECT_FLOAT_EQ(t.delta.y, 10);  // upwards on screen
     EXPECT_FLOAT_EQ(t.seen[2].x, 40);
     EXPECT_FLOAT_EQ(t.seen[2].y, 720);
+    EXPECT_EQ(t.inView, (std::vector<Vec2>{{30, 100}, {30, 90}, {40, 80}}));
+}
+
+TEST_F(TouchDispatcherTest, ScreenTouchesKnowTheirWindowPointToo) {
+    // Touches that come in screen coordinates (the desktop's mouse, scripted
+    // drags) still answer in window coordinates, measured on the design window.
+    const Size saved = Director::getInstance().getWinSize();
+    Director::getInstance().setWinSize({480, 800});
+    auto& d = TouchDispatcher::getInstance();
+    Tracker t;
+    d.addTargetedDelegate(&t, 0, true);
+    d.beginTouch(0, {30, 700});
+    d.moveTouch(0, {35, 650});
+    d.endTouch(0, {35, 0});
+    EXPECT_EQ(t.inView, (std::vector<Vec2>{{30, 100}, {35, 150}, {35, 800}}));
+    EXPECT_EQ(t.seen[1], (Vec2{35, 650}));
+    Director::getInstance().setWinSize(saved);
 }
 
 }  // namespace
