@@ -63,7 +63,13 @@ int main(int argc, char** argv) {
 
     auto& files = eng::FileUtils::getInstance();
     files.setResourceRoot(findResources(options));
-    if (!options.dataDir.empty()) files.setWritablePath(options.dataDir);
+    if (!options.dataDir.empty()) {
+        files.setWritablePath(options.dataDir);
+    } else if (!options.level.empty()) {
+        // What the rules store while a level is tried (counters, achievements)
+        // stays apart from the player's own progress.
+        files.setWritablePath(files.getWritablePath() + "sandbox");
+    }
     auto& app = eng::Application::getInstance();
     app.setHeadless(options.headless);
     if (!options.lang.empty()) app.setLanguageOverride(options.lang);
