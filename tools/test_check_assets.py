@@ -8,9 +8,9 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-spec = importlib.util.spec_from_file_location("check_assets", os.path.join(HERE, "check-assets.py"))
-ca = importlib.util.module_from_spec(spec)
-spec.loader.exec_module(ca)
+module_spec = importlib.util.spec_from_file_location("check_assets", os.path.join(HERE, "check-assets.py"))
+ca = importlib.util.module_from_spec(module_spec)
+module_spec.loader.exec_module(ca)
 NAMES = os.path.join(HERE, "asset-names.json")
 RES = os.path.join(HERE, "..", "Resources")
 
