@@ -90,6 +90,7 @@ int main(int argc, char** argv) {
     } else {
         eng::log(
             "Quorvel: the game's screens are not part of this build yet; showing an empty scene");
+        eng::log("Quorvel: try --level 1 to play a level with the mouse, or --scene test");
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
     int rc = loop.run();
