@@ -459,6 +459,18 @@ QvGameLogic::RecordList& QvGameLogic::touchMoved(const eng::Vec2& point) {
 
 QvGameLogic::RecordList& QvGameLogic::touchEnded(const eng::Vec2&) {
     if (tapMode) return selection;
+    if (locked) {
+        // The board is being cleared (or built) under the finger: no touch may
+        // change it, so the chain is dropped and nothing is left to score.
+        for (ElementData* record : selection) {
+            if (QvBoardElement* e = elementAt(record->column, record->row)) e->clearSelect();
+        }
+        giveBackAll(selection);
+        emptyList(selection);
+        chainType = ELEMENT_ZOMBIE;
+        touchFinished = true;
+        return selection;
+    }
     if (selection.size() >= 3) {
         if (gameMode != MODE_NONE) createBoostsFromChain();
         eng::log("dropElements 11");

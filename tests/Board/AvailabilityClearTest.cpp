@@ -108,6 +108,24 @@ TEST_F(MovesTest, AClearLocksTheBoardUntilTheLastCallBack) {
     EXPECT_EQ(pools.elementQueue.size(), 400u) << "every element is back in its pool";
 }
 
+TEST_F(MovesTest, AChainStillUnderTheFingerWhenAClearBeginsIsDropped) {
+    build({"1111", "2341", "3412", "4123"});
+    drag({{0, 3}, {1, 3}, {2, 3}});
+    ASSERT_EQ(logic->getSelection().size(), 3u);
+    logic->cleanWithAnimation(5, true);
+    view.sounds.clear();
+    QvGameLogic::RecordList& removed = release();
+    EXPECT_TRUE(removed.empty()) << "nothing to score: the board is being cleared";
+    EXPECT_TRUE(view.sounds.empty());
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            EXPECT_EQ(logic->elementAt(c, r), nullptr) << "the clear is not refilled";
+    view.stepFrames(20);
+    EXPECT_FALSE(logic->locked);
+    EXPECT_EQ(ready, 1);
+    EXPECT_EQ(pools.elementQueue.size(), 400u) << "every element is back in its pool";
+}
+
 TEST_F(MovesTest, AClearOfABoardWithHolesCompletes) {
     build({"1.3.", "2.41", "3412", "4123"}, MODE_TUTORIAL, Drops::None);
     logic->cleanWithAnimation(19, true);
