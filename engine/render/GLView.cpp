@@ -3,6 +3,9 @@
 #include <SDL.h>
 
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <dlfcn.h>
+#endif
 
 #include "base/Log.h"
 #include "render/GLDevice.h"
@@ -10,6 +13,27 @@
 namespace eng {
 
 namespace {
+// Under the leak checker only: SDL unloads the GL driver when its context
+// goes, and the driver's lifetime allocations would then be reported from an
+// unnamed module that no suppression can match. Kept loaded, they carry the
+// driver's name.
+void keepDriverLoadedForTheLeakChecker() {
+#if defined(__SANITIZE_ADDRESS__)
+    static bool done = false;
+    if (done) return;
+    done = true;
+    for (const char* lib : {
+             "libEGL_mesa.so.0", "libGLX_mesa.so.0",
+#if defined(__x86_64__)
+                 "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so",
+#elif defined(__aarch64__)
+                            "/usr/lib/aarch64-linux-gnu/dri/swrast_dri.so",
+#endif
+         })
+        dlopen(lib, RTLD_NOW | RTLD_NODELETE | RTLD_GLOBAL);
+#endif
+}
+
 void* loadProc(const char* name) {
     return SDL_GL_GetProcAddress(name);
 }
@@ -39,6 +63,7 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
         log("GLView: a GL context already exists");
         return nullptr;
     }
+    keepDriverLoadedForTheLeakChecker();
     if (!initVideo(options.offscreen)) return nullptr;
 
     std::unique_ptr<GLView> view(new GLView());

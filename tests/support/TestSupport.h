@@ -21,11 +21,6 @@ private:
 
 void writeFile(const std::string& path, const std::string& contents);
 
-// The GL driver is unloaded when its context goes; kept loaded, the leak
-// checker can name the driver's own lifetime allocations (and skip them by
-// name) instead of reporting an unknown module. Call before the first context.
-void keepGLDriverLoaded();
-
 // The test command installs off-screen GL, so there (QV_REQUIRE_GL=1) a
 // context that cannot be made fails the drawing tests; a bare build without
 // the GL packages skips them.
