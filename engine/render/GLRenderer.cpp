@@ -241,22 +241,6 @@ void GLRenderer::endFrame() {
     }
 }
 
-void GLRenderer::drawQuads(const Material& material, const Quad* quads, int count,
-                           const AffineTransform& xf) {
-    if (count <= 0) return;
-    ++stats_.commands;
-    batch_.addQuads(material, quads, count, xf, [this] { flush(); });
-}
-
-void GLRenderer::drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                               const std::uint16_t* indices, int indexCount,
-                               const AffineTransform& xf) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
-    if (batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf,
-                            [this] { flush(); }))
-        ++stats_.commands;
-}
-
 void GLRenderer::setBlend(BlendFunc blend) {
     if (blend_ && *blend_ == blend) return;
     gl.BlendFunc(static_cast<GLenum>(blend.src), static_cast<GLenum>(blend.dst));

@@ -5,14 +5,13 @@
 #include <memory>
 #include <vector>
 
-#include "render/DrawBatch.h"
-#include "render/Renderer.h"
+#include "render/BatchingRenderer.h"
 
 namespace eng {
 
 class GLView;
 
-class GLRenderer : public Renderer {
+class GLRenderer : public BatchingRenderer {
 public:
     // Needs the view's context to be current. Null (one log line) when the
     // shaders cannot be built; the caller can fall back to the null renderer.
@@ -25,12 +24,6 @@ public:
     Size screenSize() const override { return design_; }
     Size currentTargetSize() const override;
 
-    void drawQuads(const Material& material, const Quad* quads, int count,
-                   const AffineTransform& xf) override;
-    void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                       const std::uint16_t* indices, int indexCount,
-                       const AffineTransform& xf) override;
-
     void pushRenderTarget(RenderTarget* target,
                           std::optional<Color4F> clear = std::nullopt) override;
     void popRenderTarget() override;
@@ -41,7 +34,6 @@ public:
     void endStencil() override;
 
     Image readPixels(RenderTarget* target, bool flipY) override;
-    const RenderStats& stats() const override { return stats_; }
 
     // Waits until the GPU has drawn everything sent so far (benchmarks only:
     // a frame never needs to wait).
@@ -65,7 +57,7 @@ private:
     GLRenderer() = default;
     bool init(const GLView& view);
     bool buildProgram(Program& p, const char* fragmentSource);
-    void flush();
+    void flush() override;
     // Depth, culling and scissor off, blending on: what every draw assumes.
     void setFixedState();
     void bindTarget(const TargetState& t);
@@ -79,8 +71,6 @@ private:
     int drawableW_ = 0, drawableH_ = 0;
     unsigned generation_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
-    RenderStats stats_;
-    DrawBatch batch_;
     std::vector<TargetState> targets_;
     Program texProgram_, colorProgram_, stencilProgram_;
     unsigned vbo_ = 0, ibo_ = 0;

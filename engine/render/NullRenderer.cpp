@@ -29,22 +29,6 @@ Size NullRenderer::currentTargetSize() const {
     return targets_.empty() ? screen_ : targets_.back()->getSize();
 }
 
-void NullRenderer::drawQuads(const Material& material, const Quad* quads, int count,
-                             const AffineTransform& xf) {
-    if (count <= 0) return;
-    ++stats_.commands;
-    batch_.addQuads(material, quads, count, xf, [this] { flush(); });
-}
-
-void NullRenderer::drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                                 const std::uint16_t* indices, int indexCount,
-                                 const AffineTransform& xf) {
-    if (vertexCount <= 0 || indexCount <= 0) return;
-    if (batch_.addTriangles(material, vertices, vertexCount, indices, indexCount, xf,
-                            [this] { flush(); }))
-        ++stats_.commands;
-}
-
 void NullRenderer::flush() {
     if (batch_.empty()) return;
     DrawRecord r;

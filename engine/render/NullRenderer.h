@@ -4,8 +4,7 @@
 // where, with which texture and blend function, and how many calls it takes.
 #include <vector>
 
-#include "render/DrawBatch.h"
-#include "render/Renderer.h"
+#include "render/BatchingRenderer.h"
 
 namespace eng {
 
@@ -21,7 +20,7 @@ struct DrawRecord {
     bool stencilWrite = false;             // drawn into the stencil, not in colour
 };
 
-class NullRenderer : public Renderer {
+class NullRenderer : public BatchingRenderer {
 public:
     explicit NullRenderer(Size screen = {720, 1280}) : screen_(screen) {}
 
@@ -30,12 +29,6 @@ public:
     void setClearColor(const Color4F& color) override { clearColor_ = color; }
     Size screenSize() const override { return screen_; }
     Size currentTargetSize() const override;
-
-    void drawQuads(const Material& material, const Quad* quads, int count,
-                   const AffineTransform& xf) override;
-    void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
-                       const std::uint16_t* indices, int indexCount,
-                       const AffineTransform& xf) override;
 
     void pushRenderTarget(RenderTarget* target,
                           std::optional<Color4F> clear = std::nullopt) override;
@@ -50,18 +43,15 @@ public:
     // pixels are not drawn.
     Image readPixels(RenderTarget* target, bool flipY) override;
 
-    const RenderStats& stats() const override { return stats_; }
     // The draw calls of the current frame, in order (after endFrame, of the last).
     const std::vector<DrawRecord>& records() const { return records_; }
     int clears() const { return clears_; }
 
 private:
-    void flush();
+    void flush() override;
 
     Size screen_;
     Color4F clearColor_{0, 0, 0, 1};
-    RenderStats stats_;
-    DrawBatch batch_;
     std::vector<DrawRecord> records_;
     std::vector<RenderTarget*> targets_;
     int stencilLevel_ = 0;
