@@ -98,13 +98,18 @@ ElementData* QvGameLogic::addUserElementDataToSelected(RecordList& list, int col
     if (!e) return nullptr;
     ElementData* record = takeRecord();
     if (!record) return nullptr;
+    appendPlayerRecord(list, record, e, column, row);
+    return record;
+}
+
+void QvGameLogic::appendPlayerRecord(RecordList& list, ElementData* record, const QvBoardElement* e,
+                                     int column, int row) const {
     fillFromElement(record, e, column, row);
     record->delay = 0;
     record->byPlayer = true;
     record->byBoost = false;
     record->keep = false;
     list.pushBack(record);
-    return record;
 }
 
 ElementData* QvGameLogic::addElementDataToSelected(RecordList& list, int column, int row,
@@ -299,12 +304,7 @@ QvGameLogic::RecordList& QvGameLogic::touchBegan(const eng::Vec2& point, bool ta
 
     if (!tapMode) {
         chainType = e->getElementType();
-        fillFromElement(record, e, c, r);
-        record->delay = 0;
-        record->byPlayer = true;
-        record->byBoost = false;
-        record->keep = false;
-        selection.pushBack(record);
+        appendPlayerRecord(selection, record, e, c, r);
         return selection;
     }
 
@@ -435,12 +435,7 @@ QvGameLogic::RecordList& QvGameLogic::touchMoved(const eng::Vec2& point) {
                 e->setSelected();
                 view_->playSound(kSoundPackage, kSoundSelect, false);
                 checkBoostShineFromElement(c, r, false, 0);
-                fillFromElement(record, e, c, r);
-                record->delay = 0;
-                record->byPlayer = true;
-                record->byBoost = false;
-                record->keep = false;
-                selection.pushBack(record);
+                appendPlayerRecord(selection, record, e, c, r);
                 applyVibration();
                 changed = true;
             }

@@ -133,6 +133,9 @@ private:
     static void emptyList(RecordList& list);
     void fillFromElement(ElementData* record, const QvBoardElement* element, int column,
                          int row) const;
+    // Fills `record` from the element as a cell the finger took and appends it.
+    void appendPlayerRecord(RecordList& list, ElementData* record, const QvBoardElement* element,
+                            int column, int row) const;
     void applyVibration();
     void reapplyChainShine();
     void buildPreview();
