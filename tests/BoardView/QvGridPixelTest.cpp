@@ -33,11 +33,7 @@ int brightness(eng::Color4B c) {
 class QvGridPixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        eng::GLView::Options o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        view = eng::GLView::create(o);
+        view = qvtest::offscreenView(kW, kH);
         QV_SKIP_WITHOUT_GL(view)
         renderer = eng::GLRenderer::create(*view);
         ASSERT_TRUE(renderer);

@@ -22,11 +22,7 @@ protected:
         auto& d = eng::Director::getInstance();
         d.reset();
         d.setWinSize({720, 1280});
-        eng::GLView::Options o;
-        o.width = 64;
-        o.height = 64;
-        o.offscreen = true;
-        view = eng::GLView::create(o);
+        view = qvtest::offscreenView(64, 64);
         QV_SKIP_WITHOUT_GL(view)
         gl = eng::GLRenderer::create(*view);
         ASSERT_TRUE(gl);

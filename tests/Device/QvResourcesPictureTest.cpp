@@ -84,11 +84,7 @@ class GLPictures : public Pictures {
 protected:
     void SetUp() override {
         Pictures::SetUp();
-        eng::GLView::Options o;
-        o.width = 64;
-        o.height = 64;
-        o.offscreen = true;
-        view = eng::GLView::create(o);
+        view = qvtest::offscreenView(64, 64);
         QV_SKIP_WITHOUT_GL(view)
         gl = eng::GLRenderer::create(*view);
         ASSERT_TRUE(gl);

@@ -68,11 +68,7 @@ protected:
     static constexpr int kW = 64, kH = 64;
 
     void SetUp() override {
-        GLView::Options o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        view = GLView::create(o);
+        view = qvtest::offscreenView(kW, kH);
         QV_SKIP_WITHOUT_GL(view)
         gl = GLRenderer::create(*view);
         ASSERT_TRUE(gl);

@@ -210,10 +210,7 @@ TEST(RenderGLContexts, TexturesAndTargetsOutliveTheirContextAndUploadIntoTheNext
     RefPtr<RenderTarget> target = RenderTarget::create(8, 8);
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
-        GLView::Options o;
-        o.width = o.height = 16;
-        o.offscreen = true;
-        auto view = GLView::create(o);
+        auto view = qvtest::offscreenView(16, 16);
         QV_SKIP_WITHOUT_GL(view)
         auto renderer = GLRenderer::create(*view);
         ASSERT_TRUE(renderer);

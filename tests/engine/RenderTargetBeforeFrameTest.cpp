@@ -9,10 +9,7 @@ using namespace rendertest;
 // A canvas drawn before the renderer has started any frame (textures built
 // at start-up) blends like one drawn inside a frame.
 TEST(RenderGLBeforeFrame, ACanvasBlendsBeforeTheFirstFrame) {
-    GLView::Options o;
-    o.width = o.height = 16;
-    o.offscreen = true;
-    auto view = GLView::create(o);
+    auto view = qvtest::offscreenView(16, 16);
     QV_SKIP_WITHOUT_GL(view)
     auto renderer = GLRenderer::create(*view);
     ASSERT_TRUE(renderer);

@@ -47,11 +47,7 @@ protected:
     static constexpr int kW = 64, kH = 64;
 
     void SetUp() override {
-        GLView::Options o;
-        o.width = kW;
-        o.height = kH;
-        o.offscreen = true;
-        view_ = GLView::create(o);
+        view_ = qvtest::offscreenView(kW, kH);
         QV_SKIP_WITHOUT_GL(view_)
         renderer_ = GLRenderer::create(*view_);
         ASSERT_TRUE(renderer_);

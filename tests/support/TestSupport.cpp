@@ -29,4 +29,12 @@ bool glRequired() {
     return v && std::string(v) == "1";
 }
 
+std::unique_ptr<eng::GLView> offscreenView(int width, int height) {
+    eng::GLView::Options o;
+    o.width = width;
+    o.height = height;
+    o.offscreen = true;
+    return eng::GLView::create(o);
+}
+
 }  // namespace qvtest

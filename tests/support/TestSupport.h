@@ -1,6 +1,9 @@
 #pragma once
 // Small helpers shared by the test folders.
+#include <memory>
 #include <string>
+
+#include "render/GLView.h"
 
 namespace qvtest {
 
@@ -25,6 +28,10 @@ void writeFile(const std::string& path, const std::string& contents);
 // context that cannot be made fails the drawing tests; a bare build without
 // the GL packages skips them.
 bool glRequired();
+
+// A hidden off-screen GL ES 2 screen of width x height; null when no context
+// can be made (see QV_SKIP_WITHOUT_GL).
+std::unique_ptr<eng::GLView> offscreenView(int width, int height);
 
 }  // namespace qvtest
 
