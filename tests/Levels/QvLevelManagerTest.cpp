@@ -1,7 +1,4 @@
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <climits>
@@ -22,8 +19,6 @@
 #include "services/FileUtils.h"
 #include "services/NotificationCenter.h"
 #include "services/UserDefault.h"
-
-extern char** environ;
 
 using eng::UserDefault;
 using qvtest::OwnedLevel;
@@ -54,38 +49,11 @@ std::string stageLevelName(const std::string& name) {
     return "levels/level_" + name + ".json";
 }
 
-struct ChildResult {
-    int exitCode = -1;
-    std::string out;
-};
+using qvtest::ChildResult;
 
-ChildResult runChild(std::vector<std::string> args) {
-    std::string program = QV_LEVELS_CHILD;
-    std::vector<char*> argv{program.data()};
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    ChildResult result;
-    EXPECT_EQ(rc, 0) << "cannot start " << program;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    if (rc != 0) return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    return result;
+// Runs the level manager's helper program with the given arguments.
+ChildResult runChild(const std::vector<std::string>& args) {
+    return qvtest::runChild(QV_LEVELS_CHILD, args);
 }
 
 class QvLevelManagerTest : public ::testing::Test {

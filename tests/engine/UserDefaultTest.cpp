@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <filesystem>
@@ -16,8 +13,6 @@
 #include "base/Log.h"
 #include "services/FileUtils.h"
 #include "services/UserDefault.h"
-
-extern char** environ;
 
 using namespace eng;
 namespace fs = std::filesystem;
@@ -39,43 +34,11 @@ std::vector<std::string> backupsIn(const std::string& dir) {
     return out;
 }
 
-struct ChildResult {
-    int exitCode = -1;  // -1 when killed by a signal
-    int signal = 0;
-    std::string out;
-};
+using qvtest::ChildResult;
 
-// Runs the helper program with the given arguments and collects its stdout.
+// Runs the settings helper program with the given arguments.
 ChildResult runChild(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    std::string program = QV_TEST_CHILD;
-    argv.push_back(program.data());
-    std::vector<std::string> copy = args;
-    for (auto& a : copy) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    int fds[2];
-    EXPECT_EQ(pipe(fds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    pid_t pid = 0;
-    ChildResult result;
-    int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(fds[1]);
-    EXPECT_EQ(rc, 0) << "cannot start " << program;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0) result.out.append(buf, static_cast<size_t>(n));
-    close(fds[0]);
-    if (rc != 0) return result;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    if (WIFEXITED(status)) result.exitCode = WEXITSTATUS(status);
-    if (WIFSIGNALED(status)) result.signal = WTERMSIG(status);
-    return result;
+    return qvtest::runChild(QV_TEST_CHILD, args);
 }
 
 class UserDefaultTest : public ::testing::Test {

@@ -2,6 +2,7 @@
 // Small helpers shared by the test folders.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "render/GLView.h"
 
@@ -23,6 +24,16 @@ private:
 };
 
 void writeFile(const std::string& path, const std::string& contents);
+
+// A helper program's run: its exit code (-1 when a signal ended it), the
+// signal, and what it wrote to standard output.
+struct ChildResult {
+    int exitCode = -1;
+    int signal = 0;
+    std::string out;
+};
+// Runs `program` with `args` in the test's environment and waits for it.
+ChildResult runChild(const std::string& program, const std::vector<std::string>& args);
 
 // The test command installs off-screen GL, so there (QV_REQUIRE_GL=1) a
 // context that cannot be made fails the drawing tests; a bare build without
