@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BoardFakes.h"
+#include "BoardText.h"
 #include "PlatformWrapper.h"
 #include "QvGameLogic.h"
 #include "QvGameServiceIds.h"
@@ -86,28 +87,11 @@ protected:
     QvGameSettings settingsFor(const std::vector<std::string>& map, int mode = MODE_STAGES,
                                Drops drops = Drops::Down) {
         QvGameSettings s;
-        s.rows = static_cast<int>(map.size());
-        s.colums = s.rows ? static_cast<int>(map[0].size()) : 0;
+        fillBoardFromText(s, map);
         s.game_type = mode;
         s.elements_type_count = 1;
         s.prefs.Add(ElementPref{COLOR_BLUE, ELEMENT_STAR});
         s.drop_matrix = makeMatrix(drops, s.colums, s.rows);
-        s.level_map.resize(static_cast<std::size_t>(s.colums));
-        for (int c = 0; c < s.colums; ++c) {
-            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows),
-                                                            nullptr);
-            for (int r = 0; r < s.rows; ++r) {
-                const char ch =
-                    map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
-                if (ch == '.') continue;
-                auto* record = new ElementData(BOOST_NONE);
-                record->column = c;
-                record->row = r;
-                record->elementType = ch - '0';
-                record->colorType = defaultPrefs[ch - '0'].color;
-                s.level_map[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = record;
-            }
-        }
         return s;
     }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "BoardFakes.h"
+#include "BoardText.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "QvLine.h"
@@ -143,8 +144,7 @@ protected:
     QvGameSettings settingsFor(const std::vector<std::string>& map, int movingType = 2,
                                int level = 1) {
         QvGameSettings s;
-        s.rows = static_cast<int>(map.size());
-        s.colums = static_cast<int>(map[0].size());
+        boardtest::fillBoardFromText(s, map);
         s.level = level;
         s.moving_type = movingType;
         s.elements_type_count = 1;
@@ -153,22 +153,6 @@ protected:
         s.drop_matrix->initWith(0, s.colums, s.rows);
         s.drop_matrix->addLine(
             new QvLine(zelVec2(0, 0), zelVec2(static_cast<float>(s.colums), 0), 0));
-        s.level_map.resize(static_cast<std::size_t>(s.colums));
-        for (int c = 0; c < s.colums; ++c) {
-            s.level_map[static_cast<std::size_t>(c)].resize(static_cast<std::size_t>(s.rows),
-                                                            nullptr);
-            for (int r = 0; r < s.rows; ++r) {
-                const char ch =
-                    map[static_cast<std::size_t>(s.rows - 1 - r)][static_cast<std::size_t>(c)];
-                if (ch == '.') continue;
-                auto* record = new ElementData(BOOST_NONE);
-                record->column = c;
-                record->row = r;
-                record->elementType = ch - '0';
-                record->colorType = defaultPrefs[ch - '0'].color;
-                s.level_map[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = record;
-            }
-        }
         return s;
     }
     void startBoard(const std::vector<std::string>& map, int movingType = 2, int level = 1) {
