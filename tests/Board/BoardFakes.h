@@ -17,6 +17,7 @@
 #include "QvBoardView.h"
 #include "QvConstants.h"
 #include "QvEnums.h"
+#include "SilentPlatformBackend.h"
 
 namespace boardtest {
 
@@ -293,24 +294,12 @@ public:
 };
 
 // The game service as the rules reach it, kept in memory.
-class RecordingBackend : public PlatformBackend {
+class RecordingBackend : public SilentPlatformBackend {
 public:
-    void logEvent(const std::string&, const EventParameter*, bool) override {}
-    void endTimedEvent(const std::string&, const EventParameter*) override {}
     void submitAchievement(int value, const std::string& id) override {
         ++submissions;
         if (recording) achievements.emplace_back(id, value);
     }
-    void submitScore(int, const std::string&) override {}
-    void showLeaderboard(const std::string&) override {}
-    void showAchievements() override {}
-    bool isLoggedIn(SocialNetwork, bool) override { return false; }
-    void postToTwitter(const std::string&) override {}
-    void shareOnGPlus(const std::string&) override {}
-    void showRateAlert() override {}
-    void showReviewView() override {}
-    void openURL(const std::string&) override {}
-    bool isNight() override { return false; }
     int getCurrentDay() override { return 0; }
 
     int count(const std::string& id) const {

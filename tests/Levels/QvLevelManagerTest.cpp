@@ -13,6 +13,7 @@
 #include "PlatformWrapper.h"
 #include "QvConstants.h"
 #include "QvLevelManager.h"
+#include "SilentPlatformBackend.h"
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -611,25 +612,13 @@ TEST_F(QvLevelManagerTest, RandomFieldDrawsAmongTheKindsInPlay) {
 }
 
 // Only the analytics events matter here.
-class EventBackend : public PlatformBackend {
+class EventBackend : public SilentPlatformBackend {
 public:
     explicit EventBackend(std::vector<std::string>* events) : events_(events) {}
     void logEvent(const std::string& name, const EventParameter* p, bool timed) override {
         events_->push_back(name + (p ? " " + p->key : "") + (timed ? " timed" : ""));
     }
-    void endTimedEvent(const std::string&, const EventParameter*) override {}
-    void submitAchievement(int, const std::string&) override {}
-    void submitScore(int, const std::string&) override {}
-    void showLeaderboard(const std::string&) override {}
-    void showAchievements() override {}
     bool isLoggedIn(SocialNetwork, bool) override { return true; }
-    void postToTwitter(const std::string&) override {}
-    void shareOnGPlus(const std::string&) override {}
-    void showRateAlert() override {}
-    void showReviewView() override {}
-    void openURL(const std::string&) override {}
-    bool isNight() override { return false; }
-    int getCurrentDay() override { return 1; }
 
 private:
     std::vector<std::string>* events_;
