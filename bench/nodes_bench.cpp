@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "DrawBench.h"
 #include "base/RefPtr.h"
 #include "core/Director.h"
 #include "render/GLRenderer.h"
@@ -75,23 +76,8 @@ struct Bench {
         auto& d = Director::getInstance();
         d.setWinSize({kW, kH});
 
-        // A 1024² sheet of 16 × 16 frames of 64 px, each a soft disc.
-        std::vector<std::uint8_t> px(1024 * 1024 * 4);
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                float dx = (x % 64) - 31.5f, dy = (y % 64) - 31.5f;
-                auto v = static_cast<std::uint8_t>(
-                    std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy) / 32.f) * 255);
-                std::uint8_t* p = &px[static_cast<size_t>((y * 1024 + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v,
-                p[2] = static_cast<std::uint8_t>(v / 2);
-                p[3] = v;
-            }
-        b->sheet = Texture2D::createWithRawData(px.data(), 1024, 1024, true);
-        const std::uint8_t tilePx[16] = {40, 40, 40, 255, 0, 0, 0, 0, 0, 0, 0, 0, 40, 40, 40, 255};
-        b->tile = Texture2D::createWithRawData(tilePx, 2, 2, true);
-        b->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear,
-                                   TextureWrap::Repeat, TextureWrap::Repeat});
+        b->sheet = drawbench::discSheet();
+        b->tile = drawbench::repeatingTile();
 
         b->scene = Scene::create();
         b->sprites = Node::create();
@@ -152,24 +138,8 @@ void run(benchmark::State& state, bool useGl, bool withCanvas, bool waitForGpu) 
     Renderer* r = useGl ? static_cast<Renderer*>(b->gl.get()) : &b->null;
     d.setRenderer(r);
     b->withCanvas = withCanvas;
-    double engine = 0, driver = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        d.mainLoop(1.0f / 60.0f);
-        double submitted =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (useGl && waitForGpu) b->gl->finish();
-        state.SetIterationTime(
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        engine += submitted - r->stats().driverSeconds;
-        driver += r->stats().driverSeconds;
-        if (useGl && !waitForGpu) b->gl->finish();  // the next frame starts on an idle GPU
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["draw_calls"] = r->stats().drawCalls;
-    state.counters["vertices"] = r->stats().vertices;
-    state.counters["engine_us"] = engine / n * 1e6;
-    state.counters["in_driver_us"] = driver / n * 1e6;
+    drawbench::timeFrames(state, *r, useGl ? b->gl.get() : nullptr, waitForGpu,
+                          [&d] { d.mainLoop(1.0f / 60.0f); });
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+#include "DrawBench.h"
 #include "base/RefPtr.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
@@ -52,23 +53,8 @@ struct Scene {
         if (!s->view) return nullptr;
         s->renderer = GLRenderer::create(*s->view);
         if (!s->renderer) return nullptr;
-        // A 1024² sheet of 16 × 16 frames of 64 px, each a soft disc.
-        std::vector<std::uint8_t> px(1024 * 1024 * 4);
-        for (int y = 0; y < 1024; ++y)
-            for (int x = 0; x < 1024; ++x) {
-                float dx = (x % 64) - 31.5f, dy = (y % 64) - 31.5f;
-                float a = std::fmax(0.f, 1.f - std::sqrt(dx * dx + dy * dy) / 32.f);
-                auto v = static_cast<std::uint8_t>(a * 255);
-                std::uint8_t* p = &px[static_cast<size_t>((y * 1024 + x) * 4)];
-                p[0] = static_cast<std::uint8_t>(v * ((x / 64) % 2)), p[1] = v,
-                p[2] = static_cast<std::uint8_t>(v / 2), p[3] = v;
-            }
-        s->sheet = Texture2D::createWithRawData(px.data(), 1024, 1024, true);
-        const std::uint8_t tilePx[4 * 4] = {40, 40, 40, 255, 0,  0,  0,  0,
-                                            0,  0,  0,  0,   40, 40, 40, 255};
-        s->tile = Texture2D::createWithRawData(tilePx, 2, 2, true);
-        s->tile->setTexParameters({TextureFilter::Linear, TextureFilter::Linear,
-                                   TextureWrap::Repeat, TextureWrap::Repeat});
+        s->sheet = drawbench::discSheet();
+        s->tile = drawbench::repeatingTile();
         s->canvas = RenderTarget::create(kW, kH);
         for (int i = 0; i < kSprites; ++i) {
             int f = i % 256;
@@ -131,28 +117,8 @@ void run(benchmark::State& state, bool withSprites, bool withCanvas, bool waitFo
         state.SkipWithError("no OpenGL ES 2 context");
         return;
     }
-    double engine = 0, driver = 0;
-    for (auto _ : state) {
-        auto t0 = std::chrono::steady_clock::now();
-        s->drawFrame(withSprites, withCanvas);
-        double submitted =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        if (waitForGpu) s->renderer->finish();
-        auto t1 = std::chrono::steady_clock::now();
-        state.SetIterationTime(std::chrono::duration<double>(t1 - t0).count());
-        engine += submitted - s->renderer->stats().driverSeconds;
-        driver += s->renderer->stats().driverSeconds;
-        // The next frame starts on an idle GPU, so the CPU figure is not
-        // inflated by waiting for queue room.
-        if (!waitForGpu) s->renderer->finish();
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["draw_calls"] = s->renderer->stats().drawCalls;
-    state.counters["vertices"] = s->renderer->stats().vertices;
-    // The engine's own work: the frame up to its last GL call, less the time
-    // the software rasteriser spent inside those calls.
-    state.counters["engine_us"] = engine / n * 1e6;
-    state.counters["in_driver_us"] = driver / n * 1e6;
+    drawbench::timeFrames(state, *s->renderer, s->renderer.get(), waitForGpu,
+                          [&] { s->drawFrame(withSprites, withCanvas); });
 }
 }  // namespace
 
