@@ -55,14 +55,20 @@ struct Quiet {
     eng::LogSink previous;
 };
 
+// Stage-mode rules over the fakes, with the benchmarks' cell size.
+QvGameLogic* newLogic(FakeView& view, FakePools& pools) {
+    auto* logic = new QvGameLogic(&view, &pools, MODE_STAGES);
+    logic->initWithGame(GAME_TYPE_SLIDE);
+    logic->setElementSize(kCell);
+    return logic;
+}
+
 // A chain of five in a row (a row boost), release, drop, refill and the check.
 void BM_CompleteMove(benchmark::State& state) {
     Quiet quiet;
     FakeView view;
     FakePools pools(400, 640, 30);
-    auto* logic = new QvGameLogic(&view, &pools, MODE_STAGES);
-    logic->initWithGame(GAME_TYPE_SLIDE);
-    logic->setElementSize(kCell);
+    QvGameLogic* logic = newLogic(view, pools);
     eng::seedRandom48(3);
     auto rebuild = [&] {
         // Row 0 is five squares; the rest never matches three in a row.
@@ -96,9 +102,7 @@ void BM_NoMoveCheck15x15(benchmark::State& state) {
     Quiet quiet;
     FakeView view;
     FakePools pools(400, 640, 30);
-    auto* logic = new QvGameLogic(&view, &pools, MODE_STAGES);
-    logic->initWithGame(GAME_TYPE_SLIDE);
-    logic->setElementSize(kCell);
+    QvGameLogic* logic = newLogic(view, pools);
     logic->startGame(boardSettings(15, 15, 6, [](int c, int r) { return (c + 2 * r) % 6; }));
     for (auto _ : state) benchmark::DoNotOptimize(logic->checkAvailableMoves(false));
     logic->release();
