@@ -41,9 +41,7 @@ Speed::~Speed() {
 
 Speed* Speed::create(ActionInterval* inner, float speed) {
     assert(inner);
-    auto* s = new Speed(inner, speed);
-    s->autorelease();
-    return s;
+    return autoreleased(new Speed(inner, speed));
 }
 
 void Speed::startWithTarget(Node* target) {

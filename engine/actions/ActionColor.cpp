@@ -15,9 +15,7 @@ std::uint8_t lerpByte(int from, int to, float t) {
 }  // namespace
 
 FadeTo* FadeTo::create(float duration, std::uint8_t opacity) {
-    auto* a = new FadeTo(duration, opacity);
-    a->autorelease();
-    return a;
+    return autoreleased(new FadeTo(duration, opacity));
 }
 
 void FadeTo::startWithTarget(Node* target) {
@@ -30,9 +28,7 @@ void FadeTo::update(float t) {
 }
 
 FadeIn* FadeIn::create(float duration) {
-    auto* a = new FadeIn(duration);
-    a->autorelease();
-    return a;
+    return autoreleased(new FadeIn(duration));
 }
 
 FadeTo* FadeIn::reverse() const {
@@ -40,9 +36,7 @@ FadeTo* FadeIn::reverse() const {
 }
 
 FadeOut* FadeOut::create(float duration) {
-    auto* a = new FadeOut(duration);
-    a->autorelease();
-    return a;
+    return autoreleased(new FadeOut(duration));
 }
 
 FadeTo* FadeOut::reverse() const {
@@ -50,9 +44,7 @@ FadeTo* FadeOut::reverse() const {
 }
 
 TintTo* TintTo::create(float duration, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    auto* a = new TintTo(duration, Color3B{r, g, b});
-    a->autorelease();
-    return a;
+    return autoreleased(new TintTo(duration, Color3B{r, g, b}));
 }
 
 void TintTo::startWithTarget(Node* target) {
@@ -66,9 +58,7 @@ void TintTo::update(float t) {
 }
 
 TintBy* TintBy::create(float duration, std::int16_t dr, std::int16_t dg, std::int16_t db) {
-    auto* a = new TintBy(duration, dr, dg, db);
-    a->autorelease();
-    return a;
+    return autoreleased(new TintBy(duration, dr, dg, db));
 }
 
 void TintBy::startWithTarget(Node* target) {

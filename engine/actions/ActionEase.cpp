@@ -52,9 +52,7 @@ void ActionEase::update(float t) {
 #define ENG_DEFINE_EASE(Name, Rev)                                     \
     Name* Name::create(ActionInterval* inner) {                        \
         assert(inner);                                                 \
-        auto* a = new Name(inner);                                     \
-        a->autorelease();                                              \
-        return a;                                                      \
+        return autoreleased(new Name(inner));                          \
     }                                                                  \
     Name* Name::clone() const {                                        \
         return create(inner_->clone());                                \
@@ -67,9 +65,7 @@ void ActionEase::update(float t) {
 #define ENG_DEFINE_EASE_PARAM(Name, Rev)                                       \
     Name* Name::create(ActionInterval* inner, float p) {                       \
         assert(inner);                                                         \
-        auto* a = new Name(inner, p);                                          \
-        a->autorelease();                                                      \
-        return a;                                                              \
+        return autoreleased(new Name(inner, p));                               \
     }                                                                          \
     Name* Name::clone() const {                                                \
         return create(inner_->clone(), param_);                                \

@@ -44,18 +44,14 @@ void ToggleVisibility::update(float) {
 }
 
 Place* Place::create(Vec2 position) {
-    auto* a = new Place(position);
-    a->autorelease();
-    return a;
+    return autoreleased(new Place(position));
 }
 void Place::update(float) {
     target_->setPosition(position_);
 }
 
 RemoveSelf* RemoveSelf::create(bool cleanup) {
-    auto* a = new RemoveSelf(cleanup);
-    a->autorelease();
-    return a;
+    return autoreleased(new RemoveSelf(cleanup));
 }
 void RemoveSelf::update(float) {
     target_->removeFromParentAndCleanup(cleanup_);
@@ -106,9 +102,7 @@ void CallFunc::execute() {
 
 CallFuncN* CallFuncN::create(Ref* selectorTarget, SEL_CallFuncN selector) {
     assert(selectorTarget && selector);
-    auto* a = new CallFuncN(selectorTarget, selector);
-    a->autorelease();
-    return a;
+    return autoreleased(new CallFuncN(selectorTarget, selector));
 }
 
 // The receiver and selector are copied into locals before the call: written
@@ -121,9 +115,7 @@ void CallFuncN::execute() {
 
 CallFuncND* CallFuncND::create(Ref* selectorTarget, SEL_CallFuncND selector, void* data) {
     assert(selectorTarget && selector);
-    auto* a = new CallFuncND(selectorTarget, selector, data);
-    a->autorelease();
-    return a;
+    return autoreleased(new CallFuncND(selectorTarget, selector, data));
 }
 
 void CallFuncND::execute() {
@@ -142,9 +134,7 @@ CallFuncO::~CallFuncO() {
 
 CallFuncO* CallFuncO::create(Ref* selectorTarget, SEL_CallFuncO selector, Ref* object) {
     assert(selectorTarget && selector);
-    auto* a = new CallFuncO(selectorTarget, selector, object);
-    a->autorelease();
-    return a;
+    return autoreleased(new CallFuncO(selectorTarget, selector, object));
 }
 
 void CallFuncO::execute() {

@@ -72,9 +72,7 @@ Sequence::~Sequence() {
 }
 
 Sequence* Sequence::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = new Sequence(withoutNulls(actions));
-    s->autorelease();
-    return s;
+    return autoreleased(new Sequence(withoutNulls(actions)));
 }
 
 std::vector<FiniteTimeAction*> Sequence::actions() const {
@@ -153,9 +151,7 @@ Spawn::~Spawn() {
 }
 
 Spawn* Spawn::createWithVector(const std::vector<FiniteTimeAction*>& actions) {
-    auto* s = new Spawn(withoutNulls(actions));
-    s->autorelease();
-    return s;
+    return autoreleased(new Spawn(withoutNulls(actions)));
 }
 
 void Spawn::startWithTarget(Node* target) {
@@ -222,9 +218,7 @@ Repeat::~Repeat() {
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     assert(action);
-    auto* r = new Repeat(action, times);
-    r->autorelease();
-    return r;
+    return autoreleased(new Repeat(action, times));
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -288,9 +282,7 @@ RepeatForever::~RepeatForever() {
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     assert(action);
-    auto* r = new RepeatForever(action);
-    r->autorelease();
-    return r;
+    return autoreleased(new RepeatForever(action));
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -326,9 +318,7 @@ RepeatForever* RepeatForever::reverse() const {
 }
 
 DelayTime* DelayTime::create(float duration) {
-    auto* d = new DelayTime(duration);
-    d->autorelease();
-    return d;
+    return autoreleased(new DelayTime(duration));
 }
 
 }  // namespace eng

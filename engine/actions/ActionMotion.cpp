@@ -21,9 +21,7 @@ float bezierAt(float a, float b, float c, float d, float t) {
 // ---- MoveBy / MoveTo ----
 
 MoveBy* MoveBy::create(float duration, Vec2 delta) {
-    auto* a = new MoveBy(duration, delta);
-    a->autorelease();
-    return a;
+    return autoreleased(new MoveBy(duration, delta));
 }
 
 void MoveBy::startWithTarget(Node* target) {
@@ -41,9 +39,7 @@ void MoveBy::update(float t) {
 }
 
 MoveTo* MoveTo::create(float duration, Vec2 position) {
-    auto* a = new MoveTo(duration, position);
-    a->autorelease();
-    return a;
+    return autoreleased(new MoveTo(duration, position));
 }
 
 void MoveTo::startWithTarget(Node* target) {
@@ -66,9 +62,7 @@ void MoveTo::update(float t) {
 // ---- JumpBy / JumpTo ----
 
 JumpBy* JumpBy::create(float duration, Vec2 delta, float height, int jumps) {
-    auto* a = new JumpBy(duration, delta, height, jumps);
-    a->autorelease();
-    return a;
+    return autoreleased(new JumpBy(duration, delta, height, jumps));
 }
 
 void JumpBy::startWithTarget(Node* target) {
@@ -87,9 +81,7 @@ void JumpBy::update(float t) {
 }
 
 JumpTo* JumpTo::create(float duration, Vec2 position, float height, int jumps) {
-    auto* a = new JumpTo(duration, position, height, jumps);
-    a->autorelease();
-    return a;
+    return autoreleased(new JumpTo(duration, position, height, jumps));
 }
 
 void JumpTo::startWithTarget(Node* target) {
@@ -100,9 +92,7 @@ void JumpTo::startWithTarget(Node* target) {
 // ---- BezierBy / BezierTo ----
 
 BezierBy* BezierBy::create(float duration, const BezierConfig& config) {
-    auto* a = new BezierBy(duration, config);
-    a->autorelease();
-    return a;
+    return autoreleased(new BezierBy(duration, config));
 }
 
 void BezierBy::startWithTarget(Node* target) {
@@ -127,9 +117,7 @@ BezierBy* BezierBy::reverse() const {
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config) {
-    auto* a = new BezierTo(duration, config);
-    a->autorelease();
-    return a;
+    return autoreleased(new BezierTo(duration, config));
 }
 
 void BezierTo::startWithTarget(Node* target) {
@@ -157,9 +145,7 @@ ScaleTo* ScaleTo::create(float duration, float scale) {
 }
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY) {
-    auto* a = new ScaleTo(duration, scaleX, scaleY);
-    a->autorelease();
-    return a;
+    return autoreleased(new ScaleTo(duration, scaleX, scaleY));
 }
 
 void ScaleTo::startWithTarget(Node* target) {
@@ -178,9 +164,7 @@ ScaleBy* ScaleBy::create(float duration, float scale) {
 }
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY) {
-    auto* a = new ScaleBy(duration, scaleX, scaleY);
-    a->autorelease();
-    return a;
+    return autoreleased(new ScaleBy(duration, scaleX, scaleY));
 }
 
 void ScaleBy::startWithTarget(Node* target) {
@@ -192,9 +176,7 @@ void ScaleBy::startWithTarget(Node* target) {
 // ---- RotateTo / RotateBy ----
 
 RotateTo* RotateTo::create(float duration, float angle) {
-    auto* a = new RotateTo(duration, angle);
-    a->autorelease();
-    return a;
+    return autoreleased(new RotateTo(duration, angle));
 }
 
 void RotateTo::startWithTarget(Node* target) {
@@ -211,9 +193,7 @@ void RotateTo::update(float t) {
 }
 
 RotateBy* RotateBy::create(float duration, float angle) {
-    auto* a = new RotateBy(duration, angle);
-    a->autorelease();
-    return a;
+    return autoreleased(new RotateBy(duration, angle));
 }
 
 void RotateBy::startWithTarget(Node* target) {

@@ -9,9 +9,7 @@
 namespace eng {
 
 ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, float toPercentage) {
-    auto* a = new ProgressFromTo(duration, fromPercentage, toPercentage);
-    a->autorelease();
-    return a;
+    return autoreleased(new ProgressFromTo(duration, fromPercentage, toPercentage));
 }
 
 void ProgressFromTo::startWithTarget(Node* target) {
@@ -26,9 +24,7 @@ void ProgressFromTo::update(float t) {
 }
 
 ProgressTo* ProgressTo::create(float duration, float percentage) {
-    auto* a = new ProgressTo(duration, percentage);
-    a->autorelease();
-    return a;
+    return autoreleased(new ProgressTo(duration, percentage));
 }
 
 void ProgressTo::startWithTarget(Node* target) {

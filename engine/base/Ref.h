@@ -35,6 +35,13 @@ private:
     std::shared_ptr<bool> alive_;
 };
 
+// A new object handed to the autorelease pool, as a create() factory returns it.
+template <class T>
+T* autoreleased(T* object) {
+    object->autorelease();
+    return object;
+}
+
 // The objects autoreleased since the last drain. Director::mainLoop drains the
 // pool once at the very end of each frame.
 class AutoreleasePool {
