@@ -19,9 +19,9 @@
 #include "QvConstants.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
-#include "QvGamePoolParts.h"
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
+#include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -122,7 +122,7 @@ struct BoardScreen {
     Backend backend;
     CountingRenderer renderer;
     NoHost host;
-    std::unique_ptr<QvGamePoolParts> parts;
+    std::unique_ptr<QvPoolBoardViewFactory> parts;
     eng::RefPtr<eng::Scene> scene;
     QvGame* game = nullptr;
 
@@ -156,7 +156,7 @@ struct BoardScreen {
             return false;
         QvPoolManager* pools = QvPoolManager::create(kW, kH, kElement);
         if (!pools) return false;
-        parts = std::make_unique<QvGamePoolParts>(pools, kElement);
+        parts = std::make_unique<QvPoolBoardViewFactory>(pools, kElement);
 
         scene = eng::Scene::create();
         eng::Layer* play = eng::Layer::create();

@@ -9,9 +9,9 @@
 #include <memory>
 
 #include "QvGrid.h"
-#include "QvGridPoolParts.h"
 #include "QvLight.h"
-#include "QvLightPoolSprites.h"
+#include "QvPoolGlowSource.h"
+#include "QvPoolGridBackend.h"
 #include "QvPoolManager.h"
 #include "core/Director.h"
 #include "render/NullRenderer.h"
@@ -26,7 +26,7 @@ constexpr int kW = 720, kH = 1280, kElement = 90;
 struct GridScreen {
     eng::NullRenderer renderer{{kW, kH}};
     eng::RefPtr<QvPoolManager> pools;
-    std::unique_ptr<QvLightPoolSprites> glows;
+    std::unique_ptr<QvPoolGlowSource> glows;
     eng::RefPtr<eng::Scene> scene;
     eng::RefPtr<QvGrid> grid;
     eng::RefPtr<eng::Layer> holder;
@@ -42,12 +42,12 @@ struct GridScreen {
             !frames.addSpriteFramesWithFile("hd/quorvel_gradient.plist"))
             return false;
         pools = QvPoolManager::create(kW, kH, kElement);
-        glows = std::make_unique<QvLightPoolSprites>(pools.get());
+        glows = std::make_unique<QvPoolGlowSource>(pools.get());
         scene = eng::Scene::create();
         eng::Layer* mode = eng::Layer::create();
         mode->setPosition(kW / 2.0f, kH / 2.0f);
         scene->addChild(mode);
-        grid = QvGrid::create(std::make_unique<QvGridPoolParts>(pools.get()));
+        grid = QvGrid::create(std::make_unique<QvPoolGridBackend>(pools.get()));
         mode->addChild(grid.get(), -2);
         holder = eng::Layer::create();
         holder->setContentSize({8.0f * kElement, 8.0f * kElement});

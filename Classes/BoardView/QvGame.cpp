@@ -36,8 +36,8 @@ bool isMovesMode(int mode) {
 
 }  // namespace
 
-QvGame* QvGame::create(QvGameParts* parts) {
-    auto* game = new QvGame(parts);
+QvGame* QvGame::create(QvBoardViewFactory* factory) {
+    auto* game = new QvGame(factory);
     if (game->init()) {
         game->autorelease();
         return game;
@@ -46,11 +46,11 @@ QvGame* QvGame::create(QvGameParts* parts) {
     return nullptr;
 }
 
-QvGame::QvGame(QvGameParts* parts) : parts_(parts) {}
+QvGame::QvGame(QvBoardViewFactory* factory) : factory_(factory) {}
 
 bool QvGame::init() {
     if (!eng::Layer::init()) return false;
-    assert(parts_ && "a board view needs its parts");
+    assert(factory_ && "a board view needs its factory");
     QvPlatformeManager* device = QvPlatformeManager::manager();
     setMetrics(device->getWidth(), device->getHeight(), device->getElementSize());
     scheduleUpdate();
@@ -77,7 +77,7 @@ void QvGame::setMetrics(int screenWidth, int screenHeight, int elementSize) {
 void QvGame::initGameWithMode(GameMode mode) {
     gameMode = mode;
     if (logic) logic->release();
-    logic = new QvGameLogic(this, parts_->pools(), mode);
+    logic = new QvGameLogic(this, factory_->pools(), mode);
     logic->initWithGame(GAME_TYPE_SLIDE);
     logic->setElementSize(elementSize_);
 }
@@ -132,7 +132,7 @@ void QvGame::start(const QvGameSettings& settings, bool withBackground) {
 void QvGame::initBackgroundField(const QvGameSettings& s) {
     eng::Node* holder = getHolder();
     if (!light) {
-        if (QvGameTrail* made = parts_->createTrail()) {
+        if (QvGameTrail* made = factory_->createTrail()) {
             light = made;
             lightNode_ = made->trailNode();
             if (holder) holder->addChild(lightNode_.get());
@@ -349,7 +349,7 @@ void QvGame::cancelCallsFor(eng::Ref* target) {
 void QvGame::onEnter() {
     eng::Layer::onEnter();
     if (!grid) {
-        if (QvGameOverlay* made = parts_->createOverlay()) {
+        if (QvGameOverlay* made = factory_->createOverlay()) {
             grid = made;
             gridNode_ = made->overlayNode();
             eng::Node* holder = getHolder();

@@ -16,9 +16,9 @@
 
 #include "ElementData.h"
 #include "QvBoardView.h"
+#include "QvBoardViewFactory.h"
 #include "QvEnums.h"
 #include "QvGameHost.h"
-#include "QvGameParts.h"
 #include "QvGameSettings.h"
 #include "base/Geometry.h"
 #include "base/RefPtr.h"
@@ -34,8 +34,8 @@ class QvGame : public eng::Layer, public QvBoardView {
 public:
     using RecordList = eng::Vector<ElementData>;
 
-    // `parts` must outlive the board view.
-    static QvGame* create(QvGameParts* parts);
+    // `factory` must outlive the board view.
+    static QvGame* create(QvBoardViewFactory* factory);
     bool init() override;
     ~QvGame() override;
 
@@ -96,7 +96,7 @@ public:
     void didAccelerate(const eng::Acceleration& acceleration) override;
 
 private:
-    explicit QvGame(QvGameParts* parts);
+    explicit QvGame(QvBoardViewFactory* factory);
     void initBackgroundField(const QvGameSettings& settings);
     void generateMiniField(QvGameSettings& settings);
     void setShineToArray(const RecordList& chain);
@@ -122,7 +122,7 @@ private:
     float comboStatus = 1.0f;
     bool touchEnabled = true;
 
-    QvGameParts* parts_;
+    QvBoardViewFactory* factory_;
     QvGameHost* host_ = nullptr;
     eng::RefPtr<eng::Node> lightNode_;
     eng::RefPtr<eng::Node> gridNode_;

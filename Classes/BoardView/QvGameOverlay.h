@@ -2,7 +2,7 @@
 // What the board view drives on the grid overlay drawn under the board (the
 // canvas with the combo bar, finger glow and tutorial captions). The overlay
 // is a node of the play-screen layer; the board view creates it through a
-// QvGameParts and talks to it only through this.
+// QvBoardViewFactory and talks to it only through this.
 #include "base/Color.h"
 #include "base/Geometry.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the board view drives on the finger light trail: one light per chain
 // link and glows on single cells. The trail is a node the board view adds to
-// the board holder; it is created through a QvGameParts.
+// the board holder; it is created through a QvBoardViewFactory.
 #include "base/Color.h"
 #include "base/Geometry.h"
 

@@ -5,9 +5,9 @@
 
 #include "LocalizedString.h"
 #include "QvConstants.h"
-#include "QvGridPoolParts.h"
 #include "QvGridTimerGlow.h"
 #include "QvPlatformeManager.h"
+#include "QvPoolGridBackend.h"
 #include "QvPoolManager.h"
 #include "actions/Actions.h"
 #include "actions/PercentageTarget.h"
@@ -42,12 +42,12 @@ eng::ActionInterval* pulse() {
 }  // namespace
 
 QvGrid* QvGrid::create() {
-    return create(std::make_unique<QvGridPoolParts>(QvPoolManager::sharedPoolManager()));
+    return create(std::make_unique<QvPoolGridBackend>(QvPoolManager::sharedPoolManager()));
 }
 
-QvGrid* QvGrid::create(std::unique_ptr<QvGridParts> parts) {
+QvGrid* QvGrid::create(std::unique_ptr<QvGridBackend> backend) {
     auto* grid = new QvGrid();
-    if (grid->initWithParts(std::move(parts))) {
+    if (grid->initWithBackend(std::move(backend))) {
         grid->autorelease();
         return grid;
     }
@@ -57,17 +57,17 @@ QvGrid* QvGrid::create(std::unique_ptr<QvGridParts> parts) {
 
 QvGrid::~QvGrid() {
     // The finger glow is borrowed from the field sprites.
-    if (fingerGlow && parts) {
+    if (fingerGlow && backend_) {
         unschedule(kGlowFadeKey);
         if (fingerGlow->getParent()) fingerGlow->removeFromParentAndCleanup(true);
-        parts->giveBackSprite(fingerGlow.get());
+        backend_->giveBackSprite(fingerGlow.get());
     }
 }
 
-bool QvGrid::initWithParts(std::unique_ptr<QvGridParts> partsIn) {
-    assert(partsIn);
-    if (!partsIn || !Layer::init()) return false;
-    parts = std::move(partsIn);
+bool QvGrid::initWithBackend(std::unique_ptr<QvGridBackend> backend) {
+    assert(backend);
+    if (!backend || !Layer::init()) return false;
+    backend_ = std::move(backend);
 
     auto* platform = QvPlatformeManager::manager();
     elementSize = platform->getElementSize();
@@ -77,23 +77,23 @@ bool QvGrid::initWithParts(std::unique_ptr<QvGridParts> partsIn) {
     setContentSize(screen);
     setPosition(-screen.width * 0.5f, -screen.height * 0.5f);
 
-    gridTile = parts->createGridTile(elementSize, screen);
+    gridTile = backend_->createGridTile(elementSize, screen);
 
     // The shared canvas may hold the last screen's picture.
-    parts->beginCanvas();
-    parts->endCanvas();
-    canvasSprite = parts->createCanvasSprite();
+    backend_->beginCanvas();
+    backend_->endCanvas();
+    canvasSprite = backend_->createCanvasSprite();
     if (canvasSprite) {
         canvasSprite->setPosition(screen.width * 0.5f, screen.height * 0.5f);
         addChild(canvasSprite.get());
     }
-    fingerGlow = parts->takeSprite();
+    fingerGlow = backend_->takeSprite();
     if (fingerGlow) {
         fingerGlow->setScale(5.0f);
         fingerGlow->setOpacity(0);
     }
-    rain = parts->rain();
-    if (eng::Node* glow = parts->createSprite("part")) {
+    rain = backend_->rain();
+    if (eng::Node* glow = backend_->createSprite("part")) {
         glow->setScale(0);
         glow->setVisible(false);
         addChild(glow);
@@ -101,7 +101,7 @@ bool QvGrid::initWithParts(std::unique_ptr<QvGridParts> partsIn) {
     }
     setAccelerometerEnabled(false);
 
-    dangerSign = parts->createSprite("danger");
+    dangerSign = backend_->createSprite("danger");
     if (dangerSign) {
         dangerSign->setScale(2.0f);
         dangerSign->setVisible(false);
@@ -109,7 +109,7 @@ bool QvGrid::initWithParts(std::unique_ptr<QvGridParts> partsIn) {
         addChild(dangerSign.get());
     }
     levelEndLabel =
-        parts->createLabel(LocalizedString("HARD_MODE"), kFont, static_cast<float>(elementSize));
+        backend_->createLabel(LocalizedString("HARD_MODE"), kFont, static_cast<float>(elementSize));
     if (levelEndLabel) {
         levelEndLabel->setColor(kTutorialGreen);
         levelEndLabel->setOpacity(0);
@@ -147,7 +147,7 @@ void QvGrid::setCorners(int top, int bottom) {
     const float turn[2] = {360.0f, -360.0f};
     const eng::Vec2 at[2] = {{W * 0.5f, 0}, {W * 0.5f, H}};
     for (int i = 0; i < 2; ++i) {
-        eng::Node* fan = parts->createRays();
+        eng::Node* fan = backend_->createRays();
         if (!fan) continue;
         rayFans[i] = fan;
         fan->setPosition(at[i]);
@@ -164,7 +164,7 @@ void QvGrid::setCorners(int top, int bottom) {
     }
 
     for (int i = 0; i < 2; ++i) {
-        eng::Node* bar = parts->createComboBar(eng::Size(W, bandHeight), i == 1);
+        eng::Node* bar = backend_->createComboBar(eng::Size(W, bandHeight), i == 1);
         if (!bar) continue;
         comboBars[i] = bar;
         bar->setAnchorPoint({0, 0});
@@ -191,8 +191,8 @@ void QvGrid::showComboValue() {
 
 void QvGrid::addCombo(int colorType, int count) {
     if (combo.isSuperCharged()) return;
-    if (combo.addCombo(count, parts->isBonusStage())) {
-        parts->playSound(kComboPackage, kComboSound);
+    if (combo.addCombo(count, backend_->isBonusStage())) {
+        backend_->playSound(kComboPackage, kComboSound);
         for (auto& bar : comboBars) {
             if (!bar) continue;
             bar->stopAllActions();
@@ -221,7 +221,7 @@ void QvGrid::endCharge() {
         if (!bar) continue;
         bar->stopAllActions();
         bar->runAction(eng::ProgressTo::create(0.4f, 0.0f));
-        if (eng::Node* picture = parts->comboBarPicture(bar.get()))
+        if (eng::Node* picture = backend_->comboBarPicture(bar.get()))
             picture->runAction(eng::FadeTo::create(4.0f, 120));
     }
 }
@@ -266,7 +266,7 @@ void QvGrid::cleanGrid(eng::Ref* /*object*/) {
 void QvGrid::drawHidden(eng::Node* node) {
     if (!node) return;
     node->setVisible(true);
-    parts->drawIntoCanvas(node);
+    backend_->drawIntoCanvas(node);
     node->setVisible(false);
 }
 
@@ -294,9 +294,9 @@ void QvGrid::generateTexture(float dt, eng::Node* light) {
 
     if (rain) rain->update(dt);
 
-    parts->beginCanvas();
+    backend_->beginCanvas();
     if (light) drawLight(light);
-    if (fingerGlow) parts->drawIntoCanvas(fingerGlow.get());
+    if (fingerGlow) backend_->drawIntoCanvas(fingerGlow.get());
 
     const bool wasNormal = !combo.isSuperCharged() && !combo.isSuperEnding();
     combo.drain(static_cast<int>(screen.width), firstBarPercentage());
@@ -316,10 +316,10 @@ void QvGrid::generateTexture(float dt, eng::Node* light) {
     if (rain) {
         rain->setRotation(rain->getRotation() + 0.5f);
         rain->setVisible(true);
-        parts->drawIntoCanvas(rain.get());
+        backend_->drawIntoCanvas(rain.get());
     }
-    if (gridTile) parts->drawIntoCanvas(gridTile.get());
-    parts->endCanvas();
+    if (gridTile) backend_->drawIntoCanvas(gridTile.get());
+    backend_->endCanvas();
 
     // Reseeded every frame so that what the overlay draws does not follow the
     // board's draws from one frame to the next.
@@ -362,7 +362,7 @@ void QvGrid::shufflePhrases() {
 }
 
 eng::Node* QvGrid::addGlowUnder(eng::Node* label, std::uint8_t opacity) {
-    eng::Node* glow = parts->createSprite("part");
+    eng::Node* glow = backend_->createSprite("part");
     if (!glow) return nullptr;
     const eng::Size text = label->getContentSize();
     const eng::Size picture = glow->getContentSize();
@@ -383,7 +383,7 @@ void QvGrid::showLevelEndLabel() {
     }
     if (!levelEndLabel || happyPhrases.empty()) return;
 
-    parts->setLabelText(levelEndLabel.get(), happyPhrases[static_cast<std::size_t>(happyIndex)]);
+    backend_->setLabelText(levelEndLabel.get(), happyPhrases[static_cast<std::size_t>(happyIndex)]);
     const float width = levelEndLabel->getContentSize().width;
     const float room = screen.width - 20.0f;
     levelEndLabel->setScale(width > room ? room / width : 1.0f);
@@ -417,7 +417,7 @@ void QvGrid::hideComboBar() {
     for (auto& bar : comboBars) {
         if (!bar) continue;
         bar->stopAllActions();
-        if (eng::Node* picture = parts->comboBarPicture(bar.get())) picture->stopAllActions();
+        if (eng::Node* picture = backend_->comboBarPicture(bar.get())) picture->stopAllActions();
         bar->runAction(eng::FadeTo::create(0.3f, 0));
     }
 }
@@ -450,7 +450,7 @@ void QvGrid::showTutorialStep(int step, float fieldHeight) {
 
     const std::string text = LocalizedString(zelString("TUTORIAL_%1").arg(step + 1).c_str());
     eng::Node* caption =
-        parts->createLabel(text, kFont, static_cast<float>(elementSize) * kTutorialFontScale);
+        backend_->createLabel(text, kFont, static_cast<float>(elementSize) * kTutorialFontScale);
     if (!caption) return;
     caption->setColor(kTutorialGreen);
     if (eng::Node* glow = addGlowUnder(caption, 100))
@@ -479,7 +479,7 @@ void QvGrid::buildStepSixCaption(float fieldHeight) {
         float dx, turn;
     } arrows[3] = {{0, 0}, {size.width / 6, -45.0f}, {-size.width / 6, 45.0f}};
     for (auto [dx, turn] : arrows) {
-        eng::Node* arrow = parts->createTutorialArrow();
+        eng::Node* arrow = backend_->createTutorialArrow();
         if (!arrow) continue;
         arrow->setColor(kTutorialGreen);
         arrow->setAnchorPoint({0.5f, 0.3f});

@@ -17,8 +17,8 @@
 #include <vector>
 
 #include "QvGameOverlay.h"
+#include "QvGridBackend.h"
 #include "QvGridCombo.h"
-#include "QvGridParts.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
@@ -28,8 +28,8 @@ public:
 
     // Built from the pool manager and the sprite sheets.
     static QvGrid* create();
-    // Built from `parts`, which the overlay keeps.
-    static QvGrid* create(std::unique_ptr<QvGridParts> parts);
+    // Built from `backend`, which the overlay keeps.
+    static QvGrid* create(std::unique_ptr<QvGridBackend> backend);
     ~QvGrid() override;
 
     // ---- called by the board view ----
@@ -74,7 +74,7 @@ public:
 
 protected:
     QvGrid() = default;
-    bool initWithParts(std::unique_ptr<QvGridParts> parts);
+    bool initWithBackend(std::unique_ptr<QvGridBackend> backend);
 
 private:
     eng::Vec2 bandCentre() const;
@@ -90,7 +90,7 @@ private:
     void buildStepSixCaption(float fieldHeight);
     void removeTutorial(bool caption, bool stepSix);
 
-    std::unique_ptr<QvGridParts> parts;
+    std::unique_ptr<QvGridBackend> backend_;
 
     eng::RefPtr<eng::Node> canvasSprite;
     eng::RefPtr<eng::Node> gridTile;

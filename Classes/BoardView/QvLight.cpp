@@ -3,8 +3,8 @@
 #include <cassert>
 #include <cmath>
 
-#include "QvLightPoolSprites.h"
 #include "QvPlatformeManager.h"
+#include "QvPoolGlowSource.h"
 
 namespace {
 
@@ -17,10 +17,10 @@ constexpr std::size_t kReserve = 128;
 }  // namespace
 
 QvLight* QvLight::create() {
-    return create(QvLightPoolSprites::shared(), QvPlatformeManager::manager()->getElementSize());
+    return create(QvPoolGlowSource::shared(), QvPlatformeManager::manager()->getElementSize());
 }
 
-QvLight* QvLight::create(QvLightSpritePool* pool, int elementSize) {
+QvLight* QvLight::create(QvGlowSource* pool, int elementSize) {
     auto* light = new QvLight();
     if (light->initWith(pool, elementSize)) {
         light->autorelease();
@@ -38,7 +38,7 @@ QvLight::~QvLight() {
     }
 }
 
-bool QvLight::initWith(QvLightSpritePool* pool, int elementSize) {
+bool QvLight::initWith(QvGlowSource* pool, int elementSize) {
     assert(pool && elementSize > 0);
     if (!pool || elementSize <= 0 || !Layer::init()) return false;
     pool_ = pool;

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "QvGameTrail.h"
-#include "QvLightSpritePool.h"
+#include "QvGlowSource.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
@@ -28,7 +28,7 @@ public:
     static QvLight* create();
     // Lights from `pool` (not owned; it must outlive the layer) on cells of
     // `elementSize` points.
-    static QvLight* create(QvLightSpritePool* pool, int elementSize);
+    static QvLight* create(QvGlowSource* pool, int elementSize);
 
     ~QvLight() override;
 
@@ -58,7 +58,7 @@ public:
 
 protected:
     QvLight() = default;
-    bool initWith(QvLightSpritePool* pool, int elementSize);
+    bool initWith(QvGlowSource* pool, int elementSize);
 
 private:
     void startFadeTimer();
@@ -75,6 +75,6 @@ private:
     bool fading = false;
     QvLightSprite* currentLight = nullptr;
 
-    QvLightSpritePool* pool_ = nullptr;
+    QvGlowSource* pool_ = nullptr;
     int elementSize_ = 0;
 };

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "DesktopSheets.h"
-#include "QvGamePoolParts.h"
 #include "QvPlatformeManager.h"
+#include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
 #include "SandboxLayer.h"
 #include "base/Log.h"
@@ -18,8 +18,8 @@ namespace {
 
 // The pieces live as long as the process: boards hand their elements back to
 // the pools until the very end.
-std::unique_ptr<QvGamePoolParts>& sandboxParts() {
-    static std::unique_ptr<QvGamePoolParts> parts;
+std::unique_ptr<QvPoolBoardViewFactory>& sandboxFactory() {
+    static std::unique_ptr<QvPoolBoardViewFactory> parts;
     return parts;
 }
 
@@ -69,10 +69,10 @@ bool startSandbox(const DesktopOptions& options) {
         eng::log("sandbox: the pools could not be built");
         return false;
     }
-    sandboxParts() =
-        std::make_unique<QvGamePoolParts>(pools, QvPlatformeManager::manager()->getElementSize());
+    sandboxFactory() = std::make_unique<QvPoolBoardViewFactory>(
+        pools, QvPlatformeManager::manager()->getElementSize());
 
-    auto* layer = SandboxLayer::create(sandboxParts().get(), options.level,
+    auto* layer = SandboxLayer::create(sandboxFactory().get(), options.level,
                                        static_cast<GameMode>(options.mode), options.autoplay);
     if (!layer) return false;
     auto* scene = eng::Scene::create();

@@ -4,10 +4,10 @@
 #include <cstdio>
 
 #include "ElementPref.h"
+#include "QvBoardViewFactory.h"
 #include "QvConstants.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
-#include "QvGameParts.h"
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
 #include "SandboxAutoplay.h"
@@ -28,8 +28,8 @@ long chainPoints(int n) {
 
 }  // namespace
 
-SandboxLayer* SandboxLayer::create(QvGameParts* parts, const std::string& level, GameMode mode,
-                                   long autoplay) {
+SandboxLayer* SandboxLayer::create(QvBoardViewFactory* parts, const std::string& level,
+                                   GameMode mode, long autoplay) {
     auto* layer = new SandboxLayer(parts, level, mode, autoplay);
     if (layer->init()) {
         layer->autorelease();
@@ -39,7 +39,8 @@ SandboxLayer* SandboxLayer::create(QvGameParts* parts, const std::string& level,
     return nullptr;
 }
 
-SandboxLayer::SandboxLayer(QvGameParts* parts, std::string level, GameMode mode, long autoplay)
+SandboxLayer::SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode,
+                           long autoplay)
     : parts_(parts), level_(std::move(level)), mode_(mode), autoplayMoves_(autoplay) {}
 
 SandboxLayer::~SandboxLayer() = default;

@@ -13,7 +13,7 @@
 #include "scene/Layer.h"
 
 class QvGame;
-class QvGameParts;
+class QvBoardViewFactory;
 class SandboxAutoplay;
 
 namespace eng {
@@ -25,7 +25,7 @@ public:
     // `level` as on the command line ("1", "1_h", "mini", "tutorial_2");
     // `autoplay` moves played by themselves (negative: none). `parts` must
     // outlive the layer.
-    static SandboxLayer* create(QvGameParts* parts, const std::string& level, GameMode mode,
+    static SandboxLayer* create(QvBoardViewFactory* parts, const std::string& level, GameMode mode,
                                 long autoplay);
     ~SandboxLayer() override;
 
@@ -54,12 +54,12 @@ public:
     int getBandTop() const { return bandTop_; }
 
 private:
-    SandboxLayer(QvGameParts* parts, std::string level, GameMode mode, long autoplay);
+    SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode, long autoplay);
     bool init() override;
     void startBoard();
     void fieldRefresh(eng::Ref* sender);
 
-    QvGameParts* parts_;
+    QvBoardViewFactory* parts_;
     std::string level_;
     GameMode mode_;
     long autoplayMoves_;

@@ -9,10 +9,10 @@
 #include "QvConstants.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
-#include "QvGamePoolParts.h"
 #include "QvGrid.h"
 #include "QvLight.h"
 #include "QvLine.h"
+#include "QvPoolBoardViewFactory.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "input/TouchDispatcher.h"
@@ -58,7 +58,7 @@ protected:
         qvtest::BoardViewFixture::SetUp();
         eng::seedRandom48(9);
         quiet_ = eng::setLogSink([this](const std::string& line) { log.push_back(line); });
-        parts = std::make_unique<QvGamePoolParts>(pools.get(), kE);
+        parts = std::make_unique<QvPoolBoardViewFactory>(pools.get(), kE);
         play = PlayLayer::create();
         play->setPosition(360, 640);
         auto* holder = eng::LayerColor::create({0, 0, 0, 0});
@@ -132,7 +132,7 @@ protected:
         return false;
     }
 
-    std::unique_ptr<QvGamePoolParts> parts;
+    std::unique_ptr<QvPoolBoardViewFactory> parts;
     PlayLayer* play = nullptr;
     QvGame* game = nullptr;
     std::vector<std::string> log;

@@ -76,7 +76,7 @@ public:
     int shines = 0, unshines = 0, slides = 0, cleans = 0;
 };
 
-class FakeParts : public QvGameParts {
+class FakeBoardViewFactory : public QvBoardViewFactory {
 public:
     QvBoardPools* pools() override { return &pools_; }
     QvGameOverlay* createOverlay() override {
@@ -166,9 +166,9 @@ protected:
         return false;
     }
 
-    FakeParts parts;
+    FakeBoardViewFactory parts;
     // Boards of their own live until the frame's pool lets them go.
-    std::vector<std::unique_ptr<FakeParts>> extraParts;
+    std::vector<std::unique_ptr<FakeBoardViewFactory>> extraParts;
     FakeHost host;
     eng::Scene* scene = nullptr;
     eng::Layer* playLayer = nullptr;
@@ -317,7 +317,8 @@ TEST_F(QvGameTest, OnlyFingerChainsOutsideTheMovesModesFeedTheComboBar) {
         {MODE_CASUAL_STEP, 5, 0, 0}, {MODE_WHITE_STEP, 2, 0, 0},
     };
     for (const Case& c : cases) {
-        FakeParts& local = *extraParts.emplace_back(std::make_unique<FakeParts>());
+        FakeBoardViewFactory& local =
+            *extraParts.emplace_back(std::make_unique<FakeBoardViewFactory>());
         auto* h = eng::Layer::create();
         QvGame* g = QvGame::create(&local);
         g->setMetrics(720, 1280, kE);

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "QvGrid.h"
-#include "QvGridPoolParts.h"
 #include "QvLight.h"
-#include "QvLightPoolSprites.h"
+#include "QvPoolGlowSource.h"
+#include "QvPoolGridBackend.h"
 #include "QvPoolManager.h"
 #include "TestSupport.h"
 #include "core/Director.h"
@@ -60,13 +60,13 @@ protected:
     std::unique_ptr<eng::GLRenderer> renderer;
     eng::RefPtr<QvPoolManager> pools;
     // Lights keep a pointer to their pool: it must outlive the frame's drain.
-    std::unique_ptr<QvLightPoolSprites> glows;
+    std::unique_ptr<QvPoolGlowSource> glows;
 };
 
 TEST_F(QvGridPixelTest, TheGridLightsUpUnderAChainLightOnly) {
-    eng::RefPtr<QvGrid> grid = QvGrid::create(std::make_unique<QvGridPoolParts>(pools.get()));
+    eng::RefPtr<QvGrid> grid = QvGrid::create(std::make_unique<QvPoolGridBackend>(pools.get()));
     ASSERT_TRUE(grid);
-    glows = std::make_unique<QvLightPoolSprites>(pools.get());
+    glows = std::make_unique<QvPoolGlowSource>(pools.get());
     eng::RefPtr<eng::Layer> holder = eng::Layer::create();
     eng::RefPtr<QvLight> light = QvLight::create(glows.get(), kElement);
     // Board and light share one size and a centred anchor, as the board view

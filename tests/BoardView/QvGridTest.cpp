@@ -37,7 +37,7 @@ public:
 };
 
 // Plain nodes for every picture; the canvas writes down what it is handed.
-class FakeParts : public QvGridParts {
+class FakeGridBackend : public QvGridBackend {
 public:
     struct Drawn {
         std::string name;
@@ -131,7 +131,7 @@ class QvGridTest : public qvtest::FrameFixture {
 protected:
     void SetUp() override {
         FrameFixture::SetUp();
-        auto p = std::make_unique<FakeParts>();
+        auto p = std::make_unique<FakeGridBackend>();
         parts = p.get();
         glow = Node::create();
         parts->glows.emplace_back(glow);
@@ -160,7 +160,7 @@ protected:
         for (int i = 0; i < 7; ++i) grid->addCombo(COLOR_BLUE, 10);
     }
 
-    FakeParts* parts = nullptr;
+    FakeGridBackend* parts = nullptr;
     QvGrid* grid = nullptr;
     eng::RefPtr<Node> glow, holder, light;
 };
@@ -331,7 +331,7 @@ TEST_F(QvGridTest, TheFingerGlowFollowsAndFadesAfterTheSlide) {
 }
 
 TEST_F(QvGridTest, WithoutAFieldSpriteThereIsNoFingerGlow) {
-    auto p = std::make_unique<FakeParts>();
+    auto p = std::make_unique<FakeGridBackend>();
     auto* g = QvGrid::create(std::move(p));
     scene->addChild(g);
     EXPECT_EQ(g->getFingerGlow(), nullptr);

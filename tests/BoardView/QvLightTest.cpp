@@ -13,7 +13,7 @@ namespace {
 constexpr int kElement = 90;
 
 // A queue of plain nodes standing in for the field sprites.
-class FakeSpritePool : public QvLightSpritePool {
+class FakeSpritePool : public QvGlowSource {
 public:
     explicit FakeSpritePool(int count) {
         for (int i = 0; i < count; ++i) free.emplace_back(eng::Node::create());

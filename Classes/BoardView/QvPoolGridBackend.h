@@ -2,16 +2,16 @@
 // The grid overlay's parts in the game: the pool manager's canvas, glows and
 // ray fans, pictures from the sprite sheets, the engine's labels and radial
 // progress timers, the sound manager and the level manager's stage.
-#include "QvGridParts.h"
-#include "QvLightPoolSprites.h"
+#include "QvGridBackend.h"
+#include "QvPoolGlowSource.h"
 #include "QvPoolManager.h"
 #include "base/RefPtr.h"
 #include "scene/RenderTexture.h"
 
-class QvGridPoolParts : public QvGridParts {
+class QvPoolGridBackend : public QvGridBackend {
 public:
     // Keeps `pools` alive for as long as the overlay lives.
-    explicit QvGridPoolParts(QvPoolManager* pools);
+    explicit QvPoolGridBackend(QvPoolManager* pools);
 
     QvLightSprite* takeSprite() override { return glows_.takeSprite(); }
     void giveBackSprite(QvLightSprite* sprite) override { glows_.giveBackSprite(sprite); }
@@ -34,6 +34,6 @@ public:
 
 private:
     eng::RefPtr<QvPoolManager> pools_;
-    QvLightPoolSprites glows_;
+    QvPoolGlowSource glows_;
     eng::RefPtr<eng::RenderTexture> canvas_;
 };

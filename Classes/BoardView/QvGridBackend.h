@@ -5,12 +5,12 @@
 // plain nodes and watches what reaches the canvas, and in which order.
 #include <string>
 
-#include "QvLightSpritePool.h"
+#include "QvGlowSource.h"
 #include "base/Color.h"
 #include "base/Geometry.h"
 #include "scene/Node.h"
 
-class QvGridParts : public QvLightSpritePool {
+class QvGridBackend : public QvGlowSource {
 public:
     // ---- the canvas: the one screen-sized render texture ----
     virtual void beginCanvas() = 0;  // cleared to transparent

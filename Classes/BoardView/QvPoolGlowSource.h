@@ -1,15 +1,15 @@
 #pragma once
 // The glow sprites of the game: the pool manager's field sprites.
-#include "QvLightSpritePool.h"
+#include "QvGlowSource.h"
 #include "QvPoolManager.h"
 #include "base/RefPtr.h"
 
-class QvLightPoolSprites : public QvLightSpritePool {
+class QvPoolGlowSource : public QvGlowSource {
 public:
     // Keeps `pools` alive: a glow may come home after everyone else let go.
-    explicit QvLightPoolSprites(QvPoolManager* pools) : pools_(pools) {}
+    explicit QvPoolGlowSource(QvPoolManager* pools) : pools_(pools) {}
     // Over the shared pool manager, for the whole run.
-    static QvLightPoolSprites* shared();
+    static QvPoolGlowSource* shared();
 
     QvLightSprite* takeSprite() override;
     void giveBackSprite(QvLightSprite* sprite) override;

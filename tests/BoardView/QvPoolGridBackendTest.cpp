@@ -7,7 +7,7 @@
 
 #include "BoardViewFixture.h"
 #include "QvGrid.h"
-#include "QvGridPoolParts.h"
+#include "QvPoolGridBackend.h"
 #include "render/Texture2D.h"
 #include "scene/ParticleSystem.h"
 #include "scene/ProgressTimer.h"
@@ -19,10 +19,10 @@ namespace {
 using eng::BlendFactor;
 using eng::BlendFunc;
 
-class QvGridPoolPartsTest : public qvtest::BoardViewFixture {};
+class QvPoolGridBackendTest : public qvtest::BoardViewFixture {};
 
-TEST_F(QvGridPoolPartsTest, PicturesAreMadeTheWayTheOverlayDrawsThem) {
-    QvGridPoolParts parts(pools.get());
+TEST_F(QvPoolGridBackendTest, PicturesAreMadeTheWayTheOverlayDrawsThem) {
+    QvPoolGridBackend parts(pools.get());
     const BlendFunc lighten{BlendFactor::DstAlpha, BlendFactor::One};
 
     // One tile per cell, repeated over the screen, lit by the canvas's alpha.
@@ -77,8 +77,8 @@ TEST_F(QvGridPoolPartsTest, PicturesAreMadeTheWayTheOverlayDrawsThem) {
     EXPECT_EQ(pools->freeFieldSprites(), free);
 }
 
-TEST_F(QvGridPoolPartsTest, AFrameOfTheRealOverlayEndsWithTheGridTileOnTheCanvas) {
-    eng::RefPtr<QvGrid> grid = QvGrid::create(std::make_unique<QvGridPoolParts>(pools.get()));
+TEST_F(QvPoolGridBackendTest, AFrameOfTheRealOverlayEndsWithTheGridTileOnTheCanvas) {
+    eng::RefPtr<QvGrid> grid = QvGrid::create(std::make_unique<QvPoolGridBackend>(pools.get()));
     ASSERT_TRUE(grid);
     scene->addChild(grid.get());
     grid->setCorners(1040, 240);

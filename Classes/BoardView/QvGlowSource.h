@@ -9,9 +9,9 @@
 // reference only while the glow is on screen.
 using QvLightSprite = eng::Node;
 
-class QvLightSpritePool {
+class QvGlowSource {
 public:
-    virtual ~QvLightSpritePool() = default;
+    virtual ~QvGlowSource() = default;
     // A free glow, or null when none is left.
     virtual QvLightSprite* takeSprite() = 0;
     // Back into the pool; the borrower has already detached it.

@@ -1,4 +1,4 @@
-#include "QvGridPoolParts.h"
+#include "QvPoolGridBackend.h"
 
 #include "QvLevelManager.h"
 #include "QvPoolManager.h"
@@ -29,22 +29,22 @@ eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
 
 }  // namespace
 
-QvGridPoolParts::QvGridPoolParts(QvPoolManager* pools)
+QvPoolGridBackend::QvPoolGridBackend(QvPoolManager* pools)
     : pools_(pools), glows_(pools), canvas_(pools ? pools->getRenderTexture() : nullptr) {}
 
-void QvGridPoolParts::beginCanvas() {
+void QvPoolGridBackend::beginCanvas() {
     if (canvas_) canvas_->beginWithClear(0, 0, 0, 0);
 }
 
-void QvGridPoolParts::drawIntoCanvas(eng::Node* node) {
+void QvPoolGridBackend::drawIntoCanvas(eng::Node* node) {
     if (canvas_) canvas_->drawNode(node);
 }
 
-void QvGridPoolParts::endCanvas() {
+void QvPoolGridBackend::endCanvas() {
     if (canvas_) canvas_->end();
 }
 
-eng::Node* QvGridPoolParts::createCanvasSprite() {
+eng::Node* QvPoolGridBackend::createCanvasSprite() {
     if (!canvas_ || !canvas_->getTexture()) return nullptr;
     eng::Sprite* sprite = eng::Sprite::createWithTexture(canvas_->getTexture());
     // A render target's first row is its bottom one.
@@ -52,11 +52,11 @@ eng::Node* QvGridPoolParts::createCanvasSprite() {
     return sprite;
 }
 
-eng::Node* QvGridPoolParts::rain() {
+eng::Node* QvPoolGridBackend::rain() {
     return pools_ ? pools_->getRainEmitter() : nullptr;
 }
 
-eng::Node* QvGridPoolParts::createGridTile(int elementSize, eng::Size screen) {
+eng::Node* QvPoolGridBackend::createGridTile(int elementSize, eng::Size screen) {
     eng::Sprite* picture = eng::Sprite::createWithSpriteFrameName("grid_tile");
     if (!picture) return nullptr;
     const eng::Size tileSize = picture->getContentSize();
@@ -79,24 +79,24 @@ eng::Node* QvGridPoolParts::createGridTile(int elementSize, eng::Size screen) {
     return tile;
 }
 
-eng::Node* QvGridPoolParts::createSprite(const std::string& frame) {
+eng::Node* QvPoolGridBackend::createSprite(const std::string& frame) {
     return eng::Sprite::createWithSpriteFrameName(frame);
 }
 
-eng::Node* QvGridPoolParts::createLabel(const std::string& text, const std::string& font,
-                                        float size) {
+eng::Node* QvPoolGridBackend::createLabel(const std::string& text, const std::string& font,
+                                          float size) {
     return eng::LabelTTF::create(text, font, size);
 }
 
-void QvGridPoolParts::setLabelText(eng::Node* label, const std::string& text) {
+void QvPoolGridBackend::setLabelText(eng::Node* label, const std::string& text) {
     if (auto* ttf = dynamic_cast<eng::LabelTTF*>(label)) ttf->setString(text);
 }
 
-eng::Node* QvGridPoolParts::createRays() {
+eng::Node* QvPoolGridBackend::createRays() {
     return pools_ ? pools_->creatRays() : nullptr;
 }
 
-eng::Node* QvGridPoolParts::createComboBar(eng::Size size, bool reverse) {
+eng::Node* QvPoolGridBackend::createComboBar(eng::Size size, bool reverse) {
     if (!(size.width > 0) || !(size.height > 0)) return nullptr;
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().spriteFrameByName("combo_frame");
     if (!frame) return nullptr;
@@ -119,12 +119,12 @@ eng::Node* QvGridPoolParts::createComboBar(eng::Size size, bool reverse) {
     return bar;
 }
 
-eng::Node* QvGridPoolParts::comboBarPicture(eng::Node* bar) {
+eng::Node* QvPoolGridBackend::comboBarPicture(eng::Node* bar) {
     auto* timer = dynamic_cast<eng::ProgressTimer*>(bar);
     return timer ? timer->getSprite() : nullptr;
 }
 
-eng::Node* QvGridPoolParts::createTutorialArrow() {
+eng::Node* QvPoolGridBackend::createTutorialArrow() {
     eng::SpriteFrame* frame =
         eng::SpriteFrameCache::getInstance().spriteFrameByName("tutorial_arrow");
     if (!frame) return nullptr;
@@ -137,10 +137,10 @@ eng::Node* QvGridPoolParts::createTutorialArrow() {
     return arrow;
 }
 
-void QvGridPoolParts::playSound(int package, int sound) {
+void QvPoolGridBackend::playSound(int package, int sound) {
     zelSoundManager::sharedSoundManager()->playSound(package, sound, false);
 }
 
-bool QvGridPoolParts::isBonusStage() {
+bool QvPoolGridBackend::isBonusStage() {
     return QvLevelManager::sharedLevelManager()->currentStage == kBonusStage;
 }

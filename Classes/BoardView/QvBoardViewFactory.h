@@ -7,9 +7,9 @@
 #include "QvGameOverlay.h"
 #include "QvGameTrail.h"
 
-class QvGameParts {
+class QvBoardViewFactory {
 public:
-    virtual ~QvGameParts() = default;
+    virtual ~QvBoardViewFactory() = default;
     // Not owned; must outlive every board built with it.
     virtual QvBoardPools* pools() = 0;
     // A new overlay (autoreleased node), or null to play without one.
