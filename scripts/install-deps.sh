@@ -9,6 +9,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
+  clang-format-14
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis.

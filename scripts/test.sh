@@ -11,6 +11,9 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRID
 export QV_REQUIRE_GL=1
 jobs=$(nproc)
 
+# The C++ files follow .clang-format (scripts/format.sh applies it).
+scripts/format.sh --check
+
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
 ctest --preset debug -j "$jobs"
