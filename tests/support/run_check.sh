@@ -15,7 +15,9 @@
 #   --then COMMAND       a shell condition that must hold after the run; repeatable
 #
 # On failure it prints the last lines of the output and says which check failed.
-set -uo pipefail
+# No pipefail: grep -q stops reading at the first match, which would count as
+# a failure of the writer before it.
+set -u
 
 rc_want=0
 expects=() rejects=() fresh=() envs=() thens=() pngs=()
@@ -45,10 +47,10 @@ fail() {
 }
 [ "$rc" -eq "$rc_want" ] || fail "exit code $rc, expected $rc_want"
 for re in "${expects[@]}"; do
-  printf '%s\n' "$out" | grep -q -E -e "$re" || fail "no line matches: $re"
+  grep -q -E -e "$re" <<<"$out" || fail "no line matches: $re"
 done
 for re in "${rejects[@]}"; do
-  printf '%s\n' "$out" | grep -q -E -e "$re" && fail "a line matches what must not appear: $re"
+  grep -q -E -e "$re" <<<"$out" && fail "a line matches what must not appear: $re"
 done
 for spec in "${pngs[@]}"; do
   IFS='|' read -r file colours size <<<"$spec"
