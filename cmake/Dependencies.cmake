@@ -1,6 +1,15 @@
 # Every library comes from Debian's packages (scripts/install-deps.sh).
-find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+if(QV_RULES_ONLY)
+    # The portable libraries need only JsonCpp; the tests build GoogleTest from
+    # the source Debian ships with it, for whatever processor is the target.
+    find_package(jsoncpp 1.9 CONFIG REQUIRED)
+    if(QV_BUILD_TESTS)
+        add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)  # GTest::gtest, ::gmock, ::gtest_main
+    endif()
+    return()
+endif()
+find_package(PkgConfig REQUIRED)
 find_package(SDL2 2.26 CONFIG REQUIRED)
 find_package(SDL2_mixer 2.6 CONFIG REQUIRED)
 find_package(SDL2_ttf 2.20 CONFIG REQUIRED)

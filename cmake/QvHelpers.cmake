@@ -24,6 +24,11 @@ set(QV_TEST_ENV
     "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
     "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Child processes a test starts run through the same emulator as the test.
+    string(REPLACE ";" " " emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    list(APPEND QV_TEST_ENV "QV_TEST_EMULATOR=${emulator}")
+endif()
 
 # qv_test(NAME DIR LABEL [DEPS ...]): one GoogleTest binary for one test folder,
 # its tests labelled LABEL (ctest -L LABEL runs one area).

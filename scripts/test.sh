@@ -3,7 +3,7 @@
 # then the same tests under the address, undefined-behaviour and leak sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 # No display or audio device is needed: tests draw off-screen and mix into nothing.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=2.0
@@ -21,6 +21,13 @@ if [ -d Resources/levels ]; then
   build/debug/level-validator Resources/levels
 fi
 build/debug/quorvel --headless --frames 120
+
+# The portable libraries (engine base, foundation, levels, board rules)
+# cross-built for ARM64, their tests run under qemu's user-mode emulator: the
+# same seed plays the same game on the processors phones use.
+cmake --preset arm64 >/dev/null
+cmake --build --preset arm64 -j "$jobs"
+ctest --preset arm64 -j "$jobs"
 
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
