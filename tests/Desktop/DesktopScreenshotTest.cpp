@@ -38,9 +38,9 @@ private:
 
 struct Case {
     const char* what;
-    long frames;       // --frames, -1 for none
-    int endAt;         // the frame the game ends on, 0 for never
-    bool writable;     // the screenshot's folder exists
+    long frames;    // --frames, -1 for none
+    int endAt;      // the frame the game ends on, 0 for never
+    bool writable;  // the screenshot's folder exists
     int exitCode;
 };
 
@@ -77,13 +77,12 @@ TEST_P(DesktopScreenshot, IsWrittenWhateverEndsTheRunOrTheRunFails) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Runs, DesktopScreenshot,
-    ::testing::Values(Case{"FrameCountReached", 6, 0, true, 0},
-                      Case{"GameEndsBeforeTheFrameCount", 2400, 5, true, 0},
-                      Case{"GameEndsWithoutAFrameCount", -1, 5, true, 0},
-                      Case{"UnwritableAtTheFrameCount", 6, 0, false, 1},
-                      Case{"UnwritableWhenTheGameEnds", -1, 5, false, 1}),
-    [](const auto& info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Runs, DesktopScreenshot,
+                         ::testing::Values(Case{"FrameCountReached", 6, 0, true, 0},
+                                           Case{"GameEndsBeforeTheFrameCount", 2400, 5, true, 0},
+                                           Case{"GameEndsWithoutAFrameCount", -1, 5, true, 0},
+                                           Case{"UnwritableAtTheFrameCount", 6, 0, false, 1},
+                                           Case{"UnwritableWhenTheGameEnds", -1, 5, false, 1}),
+                         [](const auto& info) { return std::string(info.param.what); });
 
 }  // namespace
