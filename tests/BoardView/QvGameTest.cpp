@@ -227,9 +227,25 @@ TEST_F(QvGameTest, AStartedLevelRestartsThePlacementAndTheMotion) {
     EXPECT_EQ(holder->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(QvGameTest, LevelZeroIsLoggedAndNotResumed) {
-    startBoard(kBoard, 2, 0);
-    EXPECT_TRUE(logged("new 0 level"));
+// A board paused (the play screen went to the background) stays paused when
+// level 0 starts, or while the play screen is paused; any other level resumes
+// its timers and actions, the grid's redraw among them.
+TEST_F(QvGameTest, LevelZeroIsLoggedAndLeftPaused) {
+    const struct {
+        int level;
+        bool hostPaused, resumed;
+    } cases[] = {{0, false, false}, {3, true, false}, {3, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", host paused " << c.hostPaused);
+        log.clear();
+        host.paused = c.hostPaused;
+        game->pauseSchedulerAndActions();
+        startBoard(kBoard, 2, c.level);
+        EXPECT_EQ(logged("new 0 level"), c.level == 0);
+        const int before = parts.overlay->redraws;
+        frames(10);
+        EXPECT_EQ(parts.overlay->redraws > before, c.resumed);
+    }
 }
 
 TEST_F(QvGameTest, TiltMovesTheBoardAQuarterScreenIn0_4Seconds) {
