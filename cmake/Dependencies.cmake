@@ -32,11 +32,7 @@ endif()
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
     set(ENV{JAVA_HOME} /usr/lib/jvm/java-17-openjdk-amd64)
 endif()
-# The tests run the bridge on a real JVM, so there the JDK is required.
-if(QV_BUILD_TESTS)
-    find_package(Java 17 REQUIRED COMPONENTS Development)
-    find_package(JNI 17 REQUIRED COMPONENTS JVM)
-else()
-    find_package(Java 17 COMPONENTS Development)
-    find_package(JNI 17 COMPONENTS JVM)
-endif()
+# The JDK builds the Java side of the bridge and runs it in the JNI tests;
+# without one those are left out, and tests/CMakeLists.txt says so.
+find_package(Java 17 COMPONENTS Development)
+find_package(JNI 17 COMPONENTS JVM)

@@ -9,6 +9,8 @@ export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=2.0
 # The packages above include off-screen GL, so here the drawing tests must run, not skip.
 export QV_REQUIRE_GL=1
+# The JDK is installed above too: the bridge's real-JVM test must be built, not skipped.
+export QV_REQUIRE_JDK=1
 jobs=$(nproc)
 
 # The C++ files follow .clang-format (scripts/format.sh applies it).

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "PlatformWrapper.h"
 #include "QvGameServiceIds.h"
@@ -180,22 +181,23 @@ eng::Color3B QvGameLogic::getColorForPoint(const eng::Vec2& point) const {
 
 // --- building a board ------------------------------------------------------------
 
-void QvGameLogic::startGame(const QvGameSettings& s) {
+void QvGameLogic::startGame(QvGameSettings&& s) {
     // The rules own the drop matrix from here on.
     if (dropMatrix_ && dropMatrix_ != s.drop_matrix) dropMatrix_->release();
     dropMatrix_ = s.drop_matrix;
-    initWithElementsAndMatrix(s);
+    initWithElementsAndMatrix(std::move(s));
     for (int boost : savedBoosts) placeBoostOnRandomCell(boost);
     savedBoosts.clear();
     locked = false;
 }
 
-void QvGameLogic::initWithElementsAndMatrix(const QvGameSettings& s) {
+void QvGameLogic::initWithElementsAndMatrix(QvGameSettings&& given) {
     auto& store = eng::UserDefault::getInstance();
     store.setIntegerForKey(idBoostsUsed_, boostCounter);
     store.flush();
 
-    settings = s;
+    settings = std::move(given);
+    const QvGameSettings& s = settings;
     chainType = ELEMENT_ZOMBIE;
     gameType = GAME_TYPE_SLIDE;
     // The records of a chain the finger never finished go back to the pool.

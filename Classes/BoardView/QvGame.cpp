@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "QvGameLogic.h"
 #include "QvGameMotion.h"
@@ -109,15 +110,17 @@ void QvGame::generateMiniField(QvGameSettings& s) {
     s.drop_matrix = matrix;
 }
 
-void QvGame::start(const QvGameSettings& settings, bool withBackground) {
+void QvGame::start(QvGameSettings&& settings, bool withBackground) {
     if (!logic) {
         eng::log("QvGame: start before initGameWithMode; the board stays empty");
         return;
     }
-    QvGameSettings s(settings);
+    QvGameSettings s(std::move(settings));
     if (isMiniMode(gameMode)) generateMiniField(s);
     handedMatrix_ = s.drop_matrix;
-    logic->startGame(s);
+    // The rules take the matrix and the records; the rest of the settings
+    // (size, level, motion) stays readable here.
+    logic->startGame(std::move(s));
     if (withBackground) initBackgroundField(s);
 
     if (grid) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "ElementPref.h"
 #include "QvBoardViewFactory.h"
@@ -131,7 +132,7 @@ void SandboxLayer::onExit() {
 void SandboxLayer::startBoard() {
     QvGameSettings* s = loadLevel();
     if (!s) return;
-    game_->start(*s, true);
+    game_->start(std::move(*s), true);
     s->release();
     eng::log("sandbox: level %s, mode %d, board %d x %d", level_.c_str(), static_cast<int>(mode_),
              game_->getLogic()->columns, game_->getLogic()->rows);

@@ -94,7 +94,7 @@ TEST_F(BoardDeterminism, ASeededGameOfFortyMovesEndsOnThePinnedHash) {
     s.elements_type_count = 4;
     s.prefs.clear();
     for (int k = 0; k < 4; ++k) s.prefs.Add(defaultPrefs[k]);
-    logic->startGame(s);
+    logic->startGame(std::move(s));
     boostsBefore = logic->boostCounter;
 
     Hash h;
