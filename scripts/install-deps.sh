@@ -9,6 +9,7 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
+  openssl
   clang-format-14
 )
 if [ "${1:-}" = "--tools" ]; then
