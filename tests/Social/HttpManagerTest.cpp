@@ -91,6 +91,7 @@ protected:
     void TearDown() override {
         eng::HttpClient::destroyInstance();
         eng::MainThreadQueue::getInstance().runPending();
+        eng::AutoreleasePool::getInstance().clear();
         unsetenv(QvSocialConfig::kGraphApiVariable);
         unsetenv(QvSocialConfig::kVkApiVariable);
         QvSocialConfig::reload();
@@ -119,6 +120,7 @@ protected:
         while (!done() && std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(1ms);
             eng::MainThreadQueue::getInstance().runPending();
+            eng::AutoreleasePool::getInstance().clear();  // as at the end of a frame
         }
         return done();
     }

@@ -87,6 +87,7 @@ TEST_F(QvSocialConfigTest, WithoutAnAddressNothingIsSent) {
     EXPECT_TRUE(log.contains("no Graph API address is configured"));
     EXPECT_TRUE(log.contains("no VKontakte API address is configured"));
     eng::HttpClient::destroyInstance();
+    eng::AutoreleasePool::getInstance().clear();
 }
 
 }  // namespace
