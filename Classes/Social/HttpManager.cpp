@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "LocalizedString.h"
@@ -217,11 +218,13 @@ void HttpManager::receive(Network network, eng::HttpResponse* response) {
         return;
     }
     // An API error answers 200 too, with "error" in place of "response".
-    if (!root->isObject() || (*root)["response"].isNull()) {
+    const Json::Value none;
+    const Json::Value& member = root->isObject() ? std::as_const(*root)["response"] : none;
+    if (member.isNull()) {
         eng::log("HttpManager: the VKontakte answer holds no \"response\"");
         return;
     }
-    acknowledge(answered, (*root)["response"]);
+    acknowledge(answered, member);
 }
 
 void HttpManager::acknowledge(const Pending& answered, const Json::Value& value) {
