@@ -12,10 +12,11 @@ pkgs=(
 )
 arm64_pkgs=()
 if [ "${1:-}" = "--tests" ]; then
-  # Only for the test command: the pinned formatter, and the ARM64 cross
+  # Only for the test command: the pinned formatter, openssl (the social
+  # tests' own certificate authority), and the ARM64 cross
   # compiler, its emulator and the cross build's libraries (Debian's arm64
   # packages, installed beside the host's).
-  pkgs+=(clang-format-14 g++-aarch64-linux-gnu qemu-user)
+  pkgs+=(clang-format-14 openssl g++-aarch64-linux-gnu qemu-user)
   arm64_pkgs+=(libjsoncpp-dev:arm64)
 fi
 if [ "${1:-}" = "--tools" ]; then
