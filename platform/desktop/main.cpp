@@ -14,6 +14,7 @@
 #include "DesktopOptions.h"
 #include "Sandbox.h"
 #include "TestScene.h"
+#include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -83,6 +84,8 @@ int main(int argc, char** argv) {
         if (!startTestScene(options)) return 1;
     } else if (options.scene == "sheets") {
         if (!startContactSheetScene(options)) return 1;
+    } else if (options.scene == "widgets") {
+        if (!startWidgetsScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (app.getDelegate()) {
