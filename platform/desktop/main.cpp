@@ -13,6 +13,7 @@
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "Sandbox.h"
+#include "StageBarScene.h"
 #include "TestScene.h"
 #include "WidgetsScene.h"
 #include "base/Log.h"
@@ -86,6 +87,8 @@ int main(int argc, char** argv) {
         if (!startContactSheetScene(options)) return 1;
     } else if (options.scene == "widgets") {
         if (!startWidgetsScene(options)) return 1;
+    } else if (options.scene == "stagebar") {
+        if (!startStageBarScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (app.getDelegate()) {
