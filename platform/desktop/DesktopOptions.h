@@ -17,9 +17,9 @@ struct DesktopOptions {
     std::string level;               // the level sandbox: "1", "1_h", "mini", "tutorial_3"
     int mode = 0;                    // GameMode of the sandbox board
     long autoplay = -1;              // moves the sandbox plays by itself (-1: none)
-    std::string scene;               // an engine scene instead of the game: "test" or "sheets"
-    std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
-    std::string error;               // set when the arguments make no sense
+    std::string scene;        // a page instead of the game: "test", "sheets", "widgets", "stagebar"
+    std::string sheetFolder;  // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    std::string error;        // set when the arguments make no sense
 };
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv);

@@ -13,7 +13,9 @@
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "Sandbox.h"
+#include "StageBarScene.h"
 #include "TestScene.h"
+#include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -83,6 +85,10 @@ int main(int argc, char** argv) {
         if (!startTestScene(options)) return 1;
     } else if (options.scene == "sheets") {
         if (!startContactSheetScene(options)) return 1;
+    } else if (options.scene == "widgets") {
+        if (!startWidgetsScene(options)) return 1;
+    } else if (options.scene == "stagebar") {
+        if (!startStageBarScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (app.getDelegate()) {

@@ -4,10 +4,13 @@
 #   run_check.sh [checks] -- PROGRAM [ARGS...]
 #
 #   --rc N               the exit code the run must end with (default 0)
-#   --expect REGEX       some line of the output (stdout and stderr) matches; repeatable
+#   --expect REGEX       some line of the output (stdout and stderr) matches
+#                        (a basic regular expression, as grep takes it); repeatable
 #   --reject REGEX       no line of the output matches; repeatable
 #   --fresh PATH         removed before the run (a data folder, a screenshot); repeatable
 #   --env NAME=VALUE     set for the run only; repeatable
+#   --before COMMAND     a shell command run before the program (after --fresh),
+#                        e.g. to lay out a data folder; repeatable
 #   --png FILE COLOURS SIZE
 #                        after the run, FILE is a PNG of SIZE (WxH, or - for any)
 #                        with at least COLOURS colours; checked by the program
@@ -20,7 +23,7 @@
 set -u
 
 rc_want=0
-expects=() rejects=() fresh=() envs=() thens=() pngs=()
+expects=() rejects=() fresh=() envs=() befores=() thens=() pngs=()
 while [ $# -gt 0 ]; do
   case "$1" in
     --rc) rc_want=$2; shift 2 ;;
@@ -28,6 +31,7 @@ while [ $# -gt 0 ]; do
     --reject) rejects+=("$2"); shift 2 ;;
     --fresh) fresh+=("$2"); shift 2 ;;
     --env) envs+=("$2"); shift 2 ;;
+    --before) befores+=("$2"); shift 2 ;;
     --png) pngs+=("$2|$3|$4"); shift 4 ;;
     --then) thens+=("$2"); shift 2 ;;
     --) shift; break ;;
@@ -37,6 +41,9 @@ done
 [ $# -gt 0 ] || { echo "run_check: no program to run" >&2; exit 2; }
 
 for p in "${fresh[@]}"; do rm -rf -- "$p"; done
+for cmd in "${befores[@]}"; do
+  sh -c "$cmd" || { echo "run_check: could not prepare: $cmd" >&2; exit 1; }
+done
 out=$(env "${envs[@]}" "$@" 2>&1)
 rc=$?
 
@@ -47,10 +54,10 @@ fail() {
 }
 [ "$rc" -eq "$rc_want" ] || fail "exit code $rc, expected $rc_want"
 for re in "${expects[@]}"; do
-  grep -q -E -e "$re" <<<"$out" || fail "no line matches: $re"
+  grep -q -e "$re" <<<"$out" || fail "no line matches: $re"
 done
 for re in "${rejects[@]}"; do
-  grep -q -E -e "$re" <<<"$out" && fail "a line matches what must not appear: $re"
+  grep -q -e "$re" <<<"$out" && fail "a line matches what must not appear: $re"
 done
 for spec in "${pngs[@]}"; do
   IFS='|' read -r file colours size <<<"$spec"
