@@ -3,17 +3,21 @@
 #include <cmath>
 #include <memory>
 
+#include "ModalAlert.h"
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
 #include "QvGame.h"
 #include "QvGameServiceIds.h"
 #include "QvGrid.h"
+#include "QvHintButton.h"
+#include "QvLabelTTF.h"
 #include "QvLevelManager.h"
 #include "QvPlatformeManager.h"
-#include "QvPlayWidgets.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
+#include "QvScoreWidget.h"
 #include "QvScreenSwitch.h"
+#include "QvToggleButton.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -129,9 +133,12 @@ void QvBaseGameLayer::onEnter() {
 
     const int E = QvPlatformeManager::manager()->getElementSize();
     const int H = QvPlatformeManager::manager()->getHeight();
-    flyingLabel = playwidgets::createLabel("", static_cast<float>(E), 2);
-    flyingLabel->setOpacity(130);
-    addChild(flyingLabel.get());
+    flyingLabel = eng::RefPtr<QvLabelTTF>::adopt(QvLabelTTF::create("", static_cast<float>(E), {}));
+    if (flyingLabel) {
+        flyingLabel->setLableColor(LABEL_COLOR_GREEN);
+        flyingLabel->setOpacity(130);
+        addChild(flyingLabel.get());
+    }
 
     createTopPanel();
     createBottomPanel();
@@ -197,8 +204,11 @@ void QvBaseGameLayer::createBottomPanel() {
     bottomPanel->addChild(strip, 1);
     panelOffset = static_cast<int>(h) / 2;
 
-    pauseButton = playwidgets::createImageButton("pause.png", [this] { showPauseScreen(nullptr); });
+    pauseButton = QvToggleButton::create(
+        this, "pause.png", static_cast<eng::SEL_CCControlHandler>(&QvBaseGameLayer::pauseTapped));
     if (pauseButton) {
+        pauseButton->addFrame();
+        pauseButton->setNewTouchEffect();
         const eng::Size b = pauseButton->getContentSize();
         pauseButton->setAnchorPoint({1, 0});
         pauseButton->setPosition(W / 2.0f - 0.2f * b.width, -H / 2.0f + 0.2f * b.height);
@@ -212,15 +222,21 @@ void QvBaseGameLayer::createBottomPanel() {
     boardBottom = static_cast<int>(0.863f * h + strip->getPositionY());
     if (isMovesMode(mode)) return;
 
-    hintButton = playwidgets::createHintButton([this] { useBonusHint(nullptr); });
+    hintButton = QvHintButton::create(
+        this, static_cast<eng::SEL_CCControlHandler>(&QvBaseGameLayer::hintTapped));
     if (hintButton) {
         const eng::Size s = hintButton->getContentSize();
         hintButton->setAnchorPoint({0, 0});
         hintButton->setPosition(-W / 2.0f + 0.2f * s.width, -H / 2.0f + 0.2f * s.height);
         bottomPanel->addChild(hintButton, 2);
     }
-    shuffleButton =
-        playwidgets::createImageButton("refresh_field.png", [this] { useBonusShuffle(nullptr); });
+    shuffleButton = QvToggleButton::create(
+        this, "refresh_field.png",
+        static_cast<eng::SEL_CCControlHandler>(&QvBaseGameLayer::shuffleTapped));
+    if (shuffleButton) {
+        shuffleButton->addFrame();
+        shuffleButton->setNewTouchEffect();
+    }
     if (shuffleButton && hintButton) {
         const eng::Size h_ = hintButton->getContentSize();
         const eng::Size s = shuffleButton->getContentSize();
@@ -248,7 +264,7 @@ void QvBaseGameLayer::createTopPanel() {
         eng::EaseElasticOut::create(eng::MoveTo::create(kPanelSlide, {0, 0}), 1.0f));
     addChild(topPanel, 1);
 
-    scoreWidget = playwidgets::createScoreWidget(0.5f * E);
+    scoreWidget = QvScoreWidget::create(0.5f * E, false);
     scoreWidget->setAnchorPoint({0.5f, 0.5f});
     scoreWidget->setPosition(0, H / 2.0f - 0.189f * 0.5f * h);
     topPanel->addChild(scoreWidget.get(), 2);
@@ -348,9 +364,8 @@ void QvBaseGameLayer::addScore(int points, bool apply, bool endless) {
     flyingLabel->runAction(
         eng::Sequence::create(eng::ScaleTo::create(s, g), eng::ScaleTo::create(s, 0.6f),
                               eng::MoveTo::create(fly, target), eng::FadeTo::create(0, 0)));
-    playwidgets::countScore(scoreWidget.get(), currentScore, 2 * s + fly);
-    playwidgets::setLabelText(flyingLabel.get(),
-                              points >= 1 ? zelString("%1").arg(points).c_str() : "");
+    scoreWidget->setScore(currentScore, 2 * s + fly);
+    flyingLabel->setString(points >= 1 ? zelString("%1").arg(points).c_str() : "");
 
     if (!endless) return;
     const char* variant = mode == MODE_CASUAL     ? "casual"
@@ -390,12 +405,12 @@ void QvBaseGameLayer::timerHandler(float dt) {
 }
 
 void QvBaseGameLayer::startTimer(float) {
-    if (hintButton) playwidgets::setHintRecharge(hintButton, true);
+    if (hintButton) hintButton->startTimer();
     timerHold = kTimerHoldRunning;
 }
 
 void QvBaseGameLayer::stopTimer() {
-    if (hintButton) playwidgets::setHintRecharge(hintButton, false);
+    if (hintButton) hintButton->stopTimer();
     timerHold = kTimerHoldStopped;
 }
 
@@ -453,6 +468,18 @@ void QvBaseGameLayer::addMoneyCount(int count) {
     submit(static_cast<float>(coinsCollected), "ACH_COINS_COLLECTED");
 }
 
+void QvBaseGameLayer::pauseTapped(eng::Ref* sender, unsigned) {
+    showPauseScreen(sender);
+}
+
+void QvBaseGameLayer::hintTapped(eng::Ref* sender, unsigned) {
+    useBonusHint(sender);
+}
+
+void QvBaseGameLayer::shuffleTapped(eng::Ref* sender, unsigned) {
+    useBonusShuffle(sender);
+}
+
 // --- pause, back key, leaving, game over ----------------------------------------------
 
 void QvBaseGameLayer::pauseBoardAndLayer(bool pause) {
@@ -478,8 +505,9 @@ void QvBaseGameLayer::showPauseScreen(eng::Ref*) {
     board->setVisible(false);
     stopTimer();
     paused = true;
-    playwidgets::openPausePopup(
-        this, [this] { backToMenuWhithSave(); }, [this] { resumeTapButton(); });
+    ModalAlert::pause(this, "",
+                      static_cast<eng::SEL_CallFunc>(&QvBaseGameLayer::backToMenuWhithSave),
+                      static_cast<eng::SEL_CallFunc>(&QvBaseGameLayer::resumeTapButton), true);
 }
 
 void QvBaseGameLayer::resumeTapButton() {

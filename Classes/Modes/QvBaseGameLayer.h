@@ -22,6 +22,10 @@
 class QvGame;
 class QvGrid;
 class QvBoardViewFactory;
+class QvHintButton;
+class QvLabelTTF;
+class QvScoreWidget;
+class QvToggleButton;
 
 namespace eng {
 class LayerColor;
@@ -107,11 +111,11 @@ public:
     int getLevelsCompleted() const { return levelsCompleted; }
     eng::Node* getBottomPanel() const { return bottomPanel; }
     eng::Node* getTopPanel() const { return topPanel; }
-    eng::Node* getPauseButton() const { return pauseButton; }
-    eng::Node* getHintButton() const { return hintButton; }
-    eng::Node* getShuffleButton() const { return shuffleButton; }
-    eng::Node* getScoreWidget() const { return scoreWidget.get(); }
-    eng::Node* getFlyingLabel() const { return flyingLabel.get(); }
+    QvToggleButton* getPauseButton() const { return pauseButton; }
+    QvHintButton* getHintButton() const { return hintButton; }
+    QvToggleButton* getShuffleButton() const { return shuffleButton; }
+    QvScoreWidget* getScoreWidget() const { return scoreWidget.get(); }
+    QvLabelTTF* getFlyingLabel() const { return flyingLabel.get(); }
     int getPanelOffset() const { return panelOffset; }
     int getBoardBottom() const { return boardBottom; }
     int getBoardTop() const { return boardTop; }
@@ -131,9 +135,9 @@ protected:
     void submit(float value, const char* achievement) const;
 
     // Members in the order the play screen is described.
-    eng::Node* hintButton = nullptr;     // a child of the bottom panel, or none
-    eng::Node* shuffleButton = nullptr;  // a child of the bottom panel, or none
-    eng::Node* pauseButton = nullptr;
+    QvHintButton* hintButton = nullptr;       // a child of the bottom panel, or none
+    QvToggleButton* shuffleButton = nullptr;  // a child of the bottom panel, or none
+    QvToggleButton* pauseButton = nullptr;
     bool paused = false;
     bool refreshing = false;
     std::int32_t currentScore = 0;
@@ -141,8 +145,8 @@ protected:
     eng::Layer* topPanel = nullptr;
     std::int32_t panelOffset = 0;
     eng::Vec2 touchPoint;
-    eng::RefPtr<eng::Node> flyingLabel;
-    eng::RefPtr<eng::Node> scoreWidget;
+    eng::RefPtr<QvLabelTTF> flyingLabel;
+    eng::RefPtr<QvScoreWidget> scoreWidget;
     QvGame* board = nullptr;  // a child of the holder
     eng::LayerColor* boardHolder = nullptr;
     GameMode mode;
@@ -173,6 +177,9 @@ protected:
     int chainsScored_ = 0;
 
 private:
+    void pauseTapped(eng::Ref* sender, unsigned event);
+    void hintTapped(eng::Ref* sender, unsigned event);
+    void shuffleTapped(eng::Ref* sender, unsigned event);
     void observeBackground();
     void pauseBoardAndLayer(bool pause);
 };

@@ -8,10 +8,11 @@
 #include "QvGameProgressBar.h"
 #include "QvGameServiceIds.h"
 #include "QvGrid.h"
+#include "QvLabelTTF.h"
 #include "QvLevelManager.h"
 #include "QvPlatformeManager.h"
-#include "QvPlayWidgets.h"
 #include "QvPoolManager.h"
+#include "QvScoreWidget.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -74,7 +75,7 @@ void QvMainGameLayer::onEnter() {
     auto* manager = QvPlatformeManager::manager();
     const int W = manager->getWidth(), H = manager->getHeight();
     const float E = static_cast<float>(manager->getElementSize());
-    totalWidget = playwidgets::createScoreWidget(0.5f * E);
+    totalWidget = QvScoreWidget::create(0.5f * E, false);
     topPanel->addChild(totalWidget.get(), 2);
 
     eng::Sprite* back = manager->getSprite("progres_bar_bg", 0);
@@ -89,14 +90,20 @@ void QvMainGameLayer::onEnter() {
     const float side = static_cast<float>(W / 4) + 0.25f * b.width;
     scoreWidget->setPosition(side, barY - 0.05f * E);
     totalWidget->setPosition(-side, barY - 0.05f * E);
-    playwidgets::countScore(totalWidget.get(), 0, 0);
+    totalWidget->setScore(0, 0);
 
-    eng::Node* total = playwidgets::createLabel(LocalizedString("TOTAL_SCORE"), 0.25f * E, 0);
-    total->setPosition(-side, barY + 0.4f * E);
-    topPanel->addChild(total, 3);
-    eng::Node* current = playwidgets::createLabel(LocalizedString("CURRENT_SCORE"), 0.25f * E, 0);
-    current->setPosition(side, barY + 0.4f * E);
-    topPanel->addChild(current, 3);
+    const struct {
+        const char* key;
+        float x;
+    } titles[] = {{"TOTAL_SCORE", -side}, {"CURRENT_SCORE", side}};
+    for (const auto& title : titles) {
+        QvLabelTTF* label = QvLabelTTF::create(LocalizedString(title.key), 0.25f * E, {});
+        if (!label) continue;
+        label->setLableColor(LABEL_COLOR_YELLOW);
+        label->setPosition(title.x, barY + 0.4f * E);
+        topPanel->addChild(label, 3);
+        label->release();  // the panel holds it now
+    }
 
     QvLevelManager::sharedLevelManager()->addRape(0, false);
 }
@@ -214,9 +221,9 @@ void QvMainGameLayer::onBarFulled() {
     levelPoints = e + 2 * e * s * t;
 
     levels->addRape(levelPoints, false);
-    playwidgets::countScore(totalWidget.get(), levels->getRape(false), 0);
+    totalWidget->setScore(levels->getRape(false), 0);
     levelPoints = 0;
-    playwidgets::countScore(scoreWidget.get(), 0, 0);
+    scoreWidget->setScore(0, 0);
 
     zelSoundManager::sharedSoundManager()->playSound(0, 5, false);
     cleanLevel();

@@ -8,6 +8,7 @@
 #include "base/RefPtr.h"
 
 class QvGameProgressBar;
+class QvScoreWidget;
 
 namespace eng {
 class ParticleSystem;
@@ -41,7 +42,7 @@ public:
     int getLevelPoints() const { return levelPoints; }
     float getDrainRate() const { return drainRate; }
     QvGameProgressBar* getLevelBar() const { return levelBar.get(); }
-    eng::Node* getTotalWidget() const { return totalWidget.get(); }
+    QvScoreWidget* getTotalWidget() const { return totalWidget.get(); }
     eng::ParticleSystem* getFirstEmitter() const { return firstEmitter.get(); }
     eng::ParticleSystem* getSecondEmitter() const { return secondEmitter.get(); }
     int getLevelsCompletedThisGame() const { return completedThisGame_; }
@@ -68,7 +69,7 @@ private:
     float progress = 0;
     eng::RefPtr<QvGameProgressBar> levelBar;
     std::int32_t levelPoints = 0;
-    eng::RefPtr<eng::Node> totalWidget;
+    eng::RefPtr<QvScoreWidget> totalWidget;
     float drainRate = 0;
 
     // From a full bar until the next level starts: chains count nothing and a
