@@ -60,10 +60,13 @@ public:
     // took none (a tapped group).
     static int chainKind(const RecordList& records);
 
-private:
+protected:
     QvMainGameLayer();
+
+private:
     void countAchievements(int plain, int points, const RecordList& records);
 
+protected:
     eng::RefPtr<eng::ParticleSystem> firstEmitter;
     eng::RefPtr<eng::ParticleSystem> secondEmitter;
     float progress = 0;
@@ -72,6 +75,7 @@ private:
     eng::RefPtr<QvScoreWidget> totalWidget;
     float drainRate = 0;
 
+private:
     // From a full bar until the next level starts: chains count nothing and a
     // refresh that ends meanwhile does not start a level of its own.
     bool levelComplete_ = false;
