@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "ElementPref.h"
+#include "PlayReport.h"
 #include "QvBoardViewFactory.h"
 #include "QvConstants.h"
 #include "QvGame.h"
@@ -183,8 +184,18 @@ void SandboxLayer::onTouchEnded(eng::Touch*) {
 }
 
 void SandboxLayer::update(float) {
+    if (report_) {
+        report_->mode = static_cast<int>(mode_);
+        report_->stage = QvLevelManager::sharedLevelManager()->currentStage;
+        report_->moves = played_;
+        report_->chains = chains_;
+        report_->score = score_;
+        report_->levelPoints = score_;
+    }
     if (!autoplay_) return;
     const bool done = autoplay_->step();
+    played_ = autoplay_->played();
+    if (report_) report_->moves = played_;
     if (autoplay_->takeStuck()) {
         eng::log("autoplay: no chain on the board; a new board");
         startBoard();

@@ -15,6 +15,7 @@
 class QvGame;
 class QvBoardViewFactory;
 class SandboxAutoplay;
+struct PlayReport;
 
 namespace eng {
 class LayerColor;
@@ -46,6 +47,9 @@ public:
     void onExit() override;
     void update(float dt) override;
 
+    // Kept up to date every frame from now on; `report` must outlive the layer.
+    void setReport(PlayReport* report) { report_ = report; }
+
     QvGame* getGame() const { return game_; }
     long getScore() const { return score_; }
     int getChains() const { return chains_; }
@@ -70,4 +74,6 @@ private:
     long score_ = 0;
     int chains_ = 0;
     bool refreshPending_ = false;
+    long played_ = 0;
+    PlayReport* report_ = nullptr;
 };
