@@ -26,6 +26,7 @@ public:
 private:
     void pumpEvents();
     void updateTilt();
+    void frameEnded();
 
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;

@@ -19,6 +19,11 @@ struct DesktopOptions {
     long autoplay = -1;              // moves the sandbox plays by itself (-1: none)
     std::string scene;               // an engine scene instead of the game: "test" or "sheets"
     std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    bool fast = false;               // frames without pacing and without drawing
+    std::string report;              // JSON summary written at the end
+    std::string record;              // the game's inputs, written at the end
+    std::string replay;              // a recorded game to play back and check
+    long crashAfter = -1;            // abort after this frame (to try crash replays)
     std::string error;               // set when the arguments make no sense
 };
 

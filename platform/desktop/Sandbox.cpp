@@ -73,7 +73,8 @@ bool startSandbox(const DesktopOptions& options) {
         pools, QvPlatformeManager::manager()->getElementSize());
 
     auto* layer = SandboxLayer::create(sandboxFactory().get(), options.level,
-                                       static_cast<GameMode>(options.mode), options.autoplay);
+                                       static_cast<GameMode>(options.mode), options.autoplay,
+                                       options.seed.value_or(0));
     if (!layer) return false;
     auto* scene = eng::Scene::create();
     scene->addChild(layer);

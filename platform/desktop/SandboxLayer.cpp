@@ -10,8 +10,10 @@
 #include "QvGameLogic.h"
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
+#include "RunReport.h"
 #include "SandboxAutoplay.h"
 #include "base/Log.h"
+#include "base/Random.h"
 #include "core/Director.h"
 #include "input/TouchDispatcher.h"
 #include "scene/LayerColor.h"
@@ -29,8 +31,8 @@ long chainPoints(int n) {
 }  // namespace
 
 SandboxLayer* SandboxLayer::create(QvBoardViewFactory* parts, const std::string& level,
-                                   GameMode mode, long autoplay) {
-    auto* layer = new SandboxLayer(parts, level, mode, autoplay);
+                                   GameMode mode, long autoplay, long seed) {
+    auto* layer = new SandboxLayer(parts, level, mode, autoplay, seed);
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -40,8 +42,12 @@ SandboxLayer* SandboxLayer::create(QvBoardViewFactory* parts, const std::string&
 }
 
 SandboxLayer::SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode,
-                           long autoplay)
-    : parts_(parts), level_(std::move(level)), mode_(mode), autoplayMoves_(autoplay) {}
+                           long autoplay, long seed)
+    : parts_(parts),
+      level_(std::move(level)),
+      mode_(mode),
+      autoplayMoves_(autoplay),
+      autoplaySeed_(seed) {}
 
 SandboxLayer::~SandboxLayer() = default;
 
@@ -109,8 +115,10 @@ bool SandboxLayer::init() {
     game_->setCorners(bandBottom_, bandTop_);
     addChild(holder_, -1);
 
-    if (autoplayMoves_ >= 0) autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_);
+    if (autoplayMoves_ >= 0)
+        autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_, autoplaySeed_);
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     scheduleUpdate();
     return true;
 }
@@ -119,11 +127,13 @@ void SandboxLayer::onEnter() {
     eng::Layer::onEnter();
     eng::NotificationCenter::getInstance().addObserver(
         this, "FieldRefresh", [this](eng::Ref* sender) { fieldRefresh(sender); });
+    setRunProbe(this);
     // The grid overlay comes with the board's first entry: start after it.
     startBoard();
 }
 
 void SandboxLayer::onExit() {
+    clearRunProbe(this);
     eng::NotificationCenter::getInstance().removeObserver(this, "FieldRefresh");
     eng::Layer::onExit();
 }
@@ -176,21 +186,45 @@ void SandboxLayer::onTouchMoved(eng::Touch* touch) {
     game_->touchMoved(game_->convertTouchToNodeSpace(touch), touch->getLocation());
 }
 
+void SandboxLayer::keyMenuClicked() {
+    eng::log("sandbox: a new board on request");
+    // The generator is reseeded every frame from a short sequence, and a
+    // given number of draws after such a seed can keep repeating one pattern
+    // (a 3 x 1 board of six shapes then never holds a chain). Each requested
+    // board starts a few draws further on than the last one did.
+    ++boardsRequested_;
+    for (long skip = boardsRequested_ % 8; skip > 0; --skip) eng::random48();
+    startBoard();
+}
+
+const QvGameLogic* SandboxLayer::probeBoard() const {
+    return game_ ? game_->getLogic() : nullptr;
+}
+
+void SandboxLayer::fillReport(RunReport& report) const {
+    report.mode = static_cast<int>(mode_);
+    report.stage = QvLevelManager::sharedLevelManager()->currentStage;
+    report.level = level_;
+    report.moves = moves_;
+    report.chains = chains_;
+    report.score = score_;
+}
+
 void SandboxLayer::onTouchEnded(eng::Touch*) {
+    ++moves_;
     const QvGame::RecordList* removed = game_->touchEnded({0, 0});
     if (removed && removed->size() >= 3) onRemoveElements(*removed, true);
 }
 
 void SandboxLayer::update(float) {
     if (!autoplay_) return;
-    const bool done = autoplay_->step();
-    if (autoplay_->takeStuck()) {
-        eng::log("autoplay: no chain on the board; a new board");
-        startBoard();
+    // The last lift was delivered at this frame's input step: the game is over.
+    if (autoplayDone_) {
+        eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(),
+                 chains_, score_);
+        autoplay_.reset();
+        eng::Director::getInstance().end();
+        return;
     }
-    if (!done) return;
-    eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(),
-             chains_, score_);
-    autoplay_.reset();
-    eng::Director::getInstance().end();
+    autoplayDone_ = autoplay_->step();
 }

@@ -12,6 +12,7 @@
 #include "ContactSheetScene.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "RunSession.h"
 #include "Sandbox.h"
 #include "TestScene.h"
 #include "base/Log.h"
@@ -60,6 +61,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvel: %s\n%s", options.error.c_str(), desktopUsage());
         return 2;
     }
+    // A replay puts the recording's start in place of the command line's.
+    RunSession session;
+    if (int rc = session.prepare(options)) return rc;
 
     auto& files = eng::FileUtils::getInstance();
     files.setResourceRoot(findResources(options));
@@ -73,8 +77,10 @@ int main(int argc, char** argv) {
     auto& app = eng::Application::getInstance();
     app.setHeadless(options.headless);
     if (!options.lang.empty()) app.setLanguageOverride(options.lang);
-    eng::seedRandom48(options.seed ? *options.seed : static_cast<long>(std::time(nullptr)));
-    if (options.headless) eng::AudioEngine::getInstance().useNullBackend();
+    if (!options.seed) options.seed = static_cast<long>(std::time(nullptr));
+    eng::seedRandom48(*options.seed);
+    if (options.headless || options.fast) eng::AudioEngine::getInstance().useNullBackend();
+    session.start(options);
 
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
@@ -93,7 +99,8 @@ int main(int argc, char** argv) {
         eng::log("Quorvel: try --level 1 to play a level with the mouse, or --scene test");
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
-    int rc = loop.run();
+    session.loopStarting();
+    int rc = session.finish(loop.run());
     eng::AudioEngine::getInstance().end();
     return rc;
 }
