@@ -454,6 +454,10 @@ QvGameLogic::RecordList& QvGameLogic::touchMoved(const eng::Vec2& point) {
 
 QvGameLogic::RecordList& QvGameLogic::touchEnded(const eng::Vec2&) {
     if (tapMode) return selection;
+    // Both the play screen and the board view may end the same touch: a
+    // second end hands back the same records and changes nothing, so a chain
+    // is never removed, scored or given back to the pool twice.
+    if (touchFinished) return selection;
     if (locked) {
         // The board is being cleared (or built) under the finger: no touch may
         // change it, so the chain is dropped and nothing is left to score.

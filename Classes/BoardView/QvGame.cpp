@@ -273,9 +273,11 @@ const QvGame::RecordList* QvGame::touchEnded(const eng::Vec2& p) {
     shineCount = 0;
     if (light) light->finishSlide();
     if (grid) grid->finishSlide();
+    const bool endedBefore = logic->touchFinished;
     RecordList& removed = logic->touchEnded(p);
-    // Only finger chains outside the moves-limited modes feed the combo bar.
-    if (grid && !isMovesMode(gameMode)) {
+    // Only finger chains outside the moves-limited modes feed the combo bar,
+    // and only once per touch.
+    if (grid && !endedBefore && !isMovesMode(gameMode)) {
         if (removed.size() > 2) {
             grid->addCombo(removed.at(0)->colorType, static_cast<int>(removed.size()));
         } else if (!removed.empty()) {

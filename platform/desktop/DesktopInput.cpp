@@ -45,6 +45,7 @@ void DesktopInput::deliver(const ReplayEvent& e) {
             touches.moveTouch(e.finger, {e.x, e.y});
             break;
         case K::TouchEnded:
+            ++get().lifts_;
             touches.endTouch(e.finger, {e.x, e.y});
             break;
         case K::TouchCancelled:
@@ -83,4 +84,5 @@ void DesktopInput::reset() {
     recorder_ = nullptr;
     source_ = nullptr;
     queued_.clear();
+    lifts_ = 0;
 }

@@ -32,6 +32,9 @@ public:
     // The frame an input arriving now belongs to (the frame being run, or
     // the next one between frames).
     static long currentFrame();
+    // Fingers lifted so far (ended, not cancelled): a screen's count of moves
+    // that a replay of it counts the same.
+    long lifts() const { return lifts_; }
 
     void setRecorder(std::function<void(const ReplayEvent&)> recorder) {
         recorder_ = std::move(recorder);
@@ -46,4 +49,5 @@ private:
     std::function<void(const ReplayEvent&)> recorder_;
     std::function<void(long)> source_;
     std::vector<ReplayEvent> queued_;
+    long lifts_ = 0;
 };

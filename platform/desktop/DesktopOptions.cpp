@@ -46,7 +46,13 @@ const char* desktopUsage() {
            "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 "
            "(levels/level_NAME.json)\n"
            "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
-           "  --autoplay N         the sandbox plays N moves by itself, then quits\n"
+           "  --play M             the play screen of game mode M (0 stages)\n"
+           "  --stage S            with --play 0: play stage S (0-20)\n"
+           "  --autoplay N         the sandbox or the play screen plays N moves by itself\n"
+           "                       through real touches, then quits (the play screen\n"
+           "                       also quits at game over)\n"
+           "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
+           "                       score, levels completed, result, frames, seconds)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
@@ -54,7 +60,6 @@ const char* desktopUsage() {
            "                       (default: the one the game picks for the window width)\n"
            "  --fast               run frames without pacing and without drawing (no window),\n"
            "                       still 1/60 s of game time each\n"
-           "  --report FILE        write a JSON summary of the run at its end\n"
            "  --record FILE        write the game's inputs to FILE, to replay it later\n"
            "  --replay FILE        play a recorded game again and check that it plays out\n"
            "                       the same: exit 0 identical, 1 different, 2 unreadable\n"
@@ -117,6 +122,20 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0))
                 o.error = "--autoplay takes a count of moves";
+        } else if (a == "--play") {
+            long m = 0;
+            const char* v = needValue();
+            if (v && (!parseLong(v, m) || m < 0 || m > 6))
+                o.error = "--play takes a game mode, 0 to 6";
+            o.play = static_cast<int>(m);
+        } else if (a == "--stage") {
+            long st = 0;
+            const char* v = needValue();
+            if (v && (!parseLong(v, st) || st < 0 || st > 20))
+                o.error = "--stage takes a stage, 0 to 20";
+            o.stage = static_cast<int>(st);
+        } else if (a == "--report") {
+            if (const char* v = needValue()) o.report = v;
         } else if (a == "--scene") {
             if (const char* v = needValue()) {
                 o.scene = v;
@@ -131,8 +150,6 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             }
         } else if (a == "--fast") {
             o.fast = true;
-        } else if (a == "--report") {
-            if (const char* v = needValue()) o.report = v;
         } else if (a == "--record") {
             if (const char* v = needValue()) o.record = v;
         } else if (a == "--replay") {
@@ -145,10 +162,15 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             o.error = "unknown option " + std::string(a);
         }
     }
-    if (o.error.empty() && o.autoplay >= 0 && o.level.empty()) o.error = "--autoplay needs --level";
+    if (o.error.empty() && o.autoplay >= 0 && o.level.empty() && o.play < 0)
+        o.error = "--autoplay needs --level or --play";
+    if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
+        o.error = "--play excludes --level and --scene";
+    if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";
     if (o.error.empty() && !o.replay.empty() && !o.record.empty())
         o.error = "--replay and --record exclude each other";
-    if (o.error.empty() && !o.replay.empty() && (!o.level.empty() || !o.scene.empty()))
+    if (o.error.empty() && !o.replay.empty() &&
+        (!o.level.empty() || !o.scene.empty() || o.play >= 0))
         o.error = "--replay takes the game to play from its file";
     if (o.error.empty() && !o.scene.empty() && !o.level.empty())
         o.error = "--scene and --level exclude each other";

@@ -16,11 +16,13 @@ struct DesktopOptions {
     std::optional<long> seed;        // fixed random seed, for repeatable runs
     std::string level;               // the level sandbox: "1", "1_h", "mini", "tutorial_3"
     int mode = 0;                    // GameMode of the sandbox board
-    long autoplay = -1;              // moves the sandbox plays by itself (-1: none)
+    long autoplay = -1;              // moves played by themselves (-1: none)
+    int play = -1;                   // the play screen of this GameMode (-1: none)
+    int stage = -1;                  // its stage, 0..20 (-1: the player's current one)
+    std::string report;              // JSON summary of the run written at exit
     std::string scene;               // an engine scene instead of the game: "test" or "sheets"
     std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
     bool fast = false;               // frames without pacing and without drawing
-    std::string report;              // JSON summary written at the end
     std::string record;              // the game's inputs, written at the end
     std::string replay;              // a recorded game to play back and check
     long crashAfter = -1;            // abort after this frame (to try crash replays)

@@ -1,19 +1,14 @@
 #pragma once
-// What the screen being played tells the run about itself: its board (for
-// the state hash) and its counters (for the run's report). A screen sets
-// itself as the probe while it is on stage; a run without one reports and
-// hashes only what every screen shares (level progress, stored settings).
+// A screen outside the game's own scenes (the level sandbox) that shows a
+// board sets itself as the probe while it is on stage, so that the state hash
+// covers its board; the game's play screens are found by their scene.
 class QvGameLogic;
-struct RunReport;
 
 class RunProbe {
 public:
     virtual ~RunProbe() = default;
     // The rules of the board on screen, or null.
     virtual const QvGameLogic* probeBoard() const = 0;
-    // Fills mode, stage, moves, chains, score, level points, levels completed
-    // and the result; the run adds frames, times and the state hash.
-    virtual void fillReport(RunReport& report) const = 0;
 };
 
 // Not owned. A screen that leaves calls clearRunProbe(this), which clears the

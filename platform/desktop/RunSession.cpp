@@ -9,9 +9,9 @@
 #include "DesktopInput.h"
 #include "DesktopPlatformBackend.h"
 #include "PlatformWrapper.h"
+#include "PlayReport.h"
 #include "ReplayPlatformBackend.h"
 #include "ReplayRecorder.h"
-#include "RunProbe.h"
 #include "StateHash.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -86,6 +86,10 @@ int RunSession::prepare(DesktopOptions& options) {
             options.level = value;
         } else if (key == "mode") {
             options.mode = std::atoi(value.c_str());
+        } else if (key == "play") {
+            options.play = std::atoi(value.c_str());
+        } else if (key == "stage") {
+            options.stage = std::atoi(value.c_str());
         } else if (key != "autoplay") {
             eng::log("replay: option %s of the recording is not known here", key.c_str());
         }
@@ -134,8 +138,10 @@ void RunSession::start(const DesktopOptions& options) {
     if (!options.level.empty()) {
         h.options["level"] = options.level;
         h.options["mode"] = std::to_string(options.mode);
-        if (options.autoplay >= 0) h.options["autoplay"] = std::to_string(options.autoplay);
     }
+    if (options.play >= 0) h.options["play"] = std::to_string(options.play);
+    if (options.stage >= 0) h.options["stage"] = std::to_string(options.stage);
+    if (options.autoplay >= 0) h.options["autoplay"] = std::to_string(options.autoplay);
     h.settings = eng::UserDefault::getInstance().contents();
     recorder_->start(h);
     ReplayRecorder* recorder = recorder_.get();
@@ -155,10 +161,6 @@ void RunSession::start(const DesktopOptions& options) {
             recorder->record(e);
         });
     recorder_->armCrashFile(eng::FileUtils::getInstance().getWritablePath() + "replays");
-}
-
-void RunSession::loopStarting() {
-    loopStart_ = std::chrono::steady_clock::now();
 }
 
 void RunSession::deliverInputs(long frame) {
@@ -219,22 +221,15 @@ void RunSession::frameEnded(long frame, bool last) {
     if (last || stop) {
         finalHash_ = computeStateHash().combined();
         haveFinal_ = true;
-        report_ = RunReport{};
-        if (const RunProbe* probe = currentRunProbe()) probe->fillReport(report_);
+        setPlayReportStateHash(hashText(finalHash_));
     }
 }
 
 int RunSession::finish(int loopCode) {
-    const double wall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - loopStart_).count();
     if (!haveFinal_) {
         finalHash_ = computeStateHash().combined();
-        if (const RunProbe* probe = currentRunProbe()) probe->fillReport(report_);
+        setPlayReportStateHash(hashText(finalHash_));
     }
-    report_.frames = frames_;
-    report_.gameSeconds = static_cast<double>(frames_) / 60.0;
-    report_.wallSeconds = wall;
-    report_.stateHash = hashText(finalHash_);
 
     int rc = loopCode;
     if (recorder_) {
@@ -267,8 +262,6 @@ int RunSession::finish(int loopCode) {
         }
         std::fflush(stdout);
     }
-    if (!options_.report.empty() && !writeRunReport(options_.report, report_) && rc == 0) rc = 1;
     eng::HttpClient::getInstance()->setDeliveryObserver(nullptr);
-    DesktopInput::get().reset();
     return rc;
 }

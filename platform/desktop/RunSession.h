@@ -1,9 +1,8 @@
 #pragma once
 // One run of the desktop binary as a game that can be told again: it records
 // the start and every input (kept for --record and for a crash replay), or
-// plays a recording back (--replay) and checks its state hashes; it writes
-// the --report at the end.
-#include <chrono>
+// plays a recording back (--replay) and checks its state hashes; it gives
+// the --report its final state hash.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -11,7 +10,6 @@
 
 #include "DesktopOptions.h"
 #include "ReplayFile.h"
-#include "RunReport.h"
 
 class ReplayRecorder;
 
@@ -36,11 +34,9 @@ public:
     // prepares the crash replay and puts the recording (or the replay) between
     // the game and the platform bridge and HTTP client.
     void start(const DesktopOptions& options);
-    // Right before the first frame.
-    void loopStarting();
     // The end of frame `frame`; `last` when the run stops after it.
     void frameEnded(long frame, bool last);
-    // After the loop: writes the recording and the report, judges a replay.
+    // After the loop: writes the recording, judges a replay.
     // Returns the process's exit code.
     int finish(int loopCode);
 
@@ -64,6 +60,4 @@ private:
     std::uint64_t finalHash_ = 0;
     bool haveFinal_ = false;
     long frames_ = 0;
-    RunReport report_;
-    std::chrono::steady_clock::time_point loopStart_;
 };

@@ -4,13 +4,13 @@
 #include <cstdio>
 
 #include "ElementPref.h"
+#include "PlayReport.h"
 #include "QvBoardViewFactory.h"
 #include "QvConstants.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
-#include "RunReport.h"
 #include "SandboxAutoplay.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -201,15 +201,6 @@ const QvGameLogic* SandboxLayer::probeBoard() const {
     return game_ ? game_->getLogic() : nullptr;
 }
 
-void SandboxLayer::fillReport(RunReport& report) const {
-    report.mode = static_cast<int>(mode_);
-    report.stage = QvLevelManager::sharedLevelManager()->currentStage;
-    report.level = level_;
-    report.moves = moves_;
-    report.chains = chains_;
-    report.score = score_;
-}
-
 void SandboxLayer::onTouchEnded(eng::Touch*) {
     ++moves_;
     const QvGame::RecordList* removed = game_->touchEnded({0, 0});
@@ -217,6 +208,14 @@ void SandboxLayer::onTouchEnded(eng::Touch*) {
 }
 
 void SandboxLayer::update(float) {
+    if (report_) {
+        report_->mode = static_cast<int>(mode_);
+        report_->stage = QvLevelManager::sharedLevelManager()->currentStage;
+        report_->moves = moves_;
+        report_->chains = chains_;
+        report_->score = score_;
+        report_->levelPoints = score_;
+    }
     if (!autoplay_) return;
     // The last lift was delivered at this frame's input step: the game is over.
     if (autoplayDone_) {

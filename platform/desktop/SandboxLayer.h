@@ -16,6 +16,7 @@
 class QvGame;
 class QvBoardViewFactory;
 class SandboxAutoplay;
+struct PlayReport;
 
 namespace eng {
 class LayerColor;
@@ -50,7 +51,8 @@ public:
     void update(float dt) override;
 
     const QvGameLogic* probeBoard() const override;
-    void fillReport(RunReport& report) const override;
+    // Kept up to date every frame from now on; `report` must outlive the layer.
+    void setReport(PlayReport* report) { report_ = report; }
 
     QvGame* getGame() const { return game_; }
     long getScore() const { return score_; }
@@ -81,4 +83,5 @@ private:
     long moves_ = 0;
     long boardsRequested_ = 0;
     bool refreshPending_ = false;
+    PlayReport* report_ = nullptr;
 };

@@ -2,11 +2,15 @@
 
 #include <cstdio>
 
+#include "PlayReport.h"
+#include "QvBaseGameLayer.h"
 #include "QvBoardElement.h"
+#include "QvGame.h"
 #include "QvGameLogic.h"
+#include "QvGameScene.h"
 #include "QvLevelManager.h"
 #include "RunProbe.h"
-#include "RunReport.h"
+#include "core/Director.h"
 #include "services/UserDefault.h"
 
 void StateHasher::bytes(const void* data, std::size_t size) {
@@ -110,13 +114,17 @@ std::uint64_t hashChain(const QvGameLogic* logic) {
 
 StateHash computeStateHash() {
     StateHash out;
-    const RunProbe* probe = currentRunProbe();
-    const QvGameLogic* board = probe ? probe->probeBoard() : nullptr;
+    const QvGameLogic* board = nullptr;
+    auto* scene = dynamic_cast<QvGameScene*>(eng::Director::getInstance().getRunningScene());
+    if (QvBaseGameLayer* layer = scene ? scene->getGameLayer() : nullptr) {
+        if (QvGame* game = layer->getBoard()) board = game->getLogic();
+    } else if (const RunProbe* probe = currentRunProbe()) {
+        board = probe->probeBoard();
+    }
     out.parts[0] = hashBoard(board);
     out.parts[1] = hashChain(board);
 
-    RunReport report;
-    if (probe) probe->fillReport(report);
+    const PlayReport report = currentPlayReport();
     StateHasher score;
     for (long v : {long(report.mode), long(report.stage), report.moves, report.chains, report.score,
                    report.levelPoints, long(report.levelsCompleted), long(report.gameOver)})

@@ -12,6 +12,8 @@
 #include "ContactSheetScene.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "PlayReport.h"
+#include "PlayScreen.h"
 #include "RunSession.h"
 #include "Sandbox.h"
 #include "TestScene.h"
@@ -91,6 +93,8 @@ int main(int argc, char** argv) {
         if (!startContactSheetScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
+    } else if (options.play >= 0) {
+        if (!startPlayScreen(options)) return 1;
     } else if (app.getDelegate()) {
         if (!app.launch()) return 1;
     } else {
@@ -99,8 +103,9 @@ int main(int argc, char** argv) {
         eng::log("Quorvel: try --level 1 to play a level with the mouse, or --scene test");
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
-    session.loopStarting();
+    startPlayReportClock();
     int rc = session.finish(loop.run());
+    if (!options.report.empty() && !writePlayReport(options.report) && rc == 0) rc = 1;
     eng::AudioEngine::getInstance().end();
     return rc;
 }

@@ -176,3 +176,39 @@ TEST_F(ChainTest, AnUnfinishedTouchGivesItsRecordsBack) {
 
 }  // namespace
 }  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+class ChainEndedTwiceTest : public BoardTest {
+protected:
+    // Ends the touch a second time and checks that nothing moved.
+    void expectSecondEndChangesNothing(const QvGameLogic::RecordList& first) {
+        const std::vector<Cell> cells = cellsOf(first);
+        const auto board = shapes();
+        const std::size_t pooled = pools.recordQueue.size();
+        const auto& second = release();
+        EXPECT_EQ(&second, &first);
+        EXPECT_EQ(cellsOf(second), cells);
+        EXPECT_EQ(shapes(), board);
+        EXPECT_EQ(pools.recordQueue.size(), pooled) << "no record given back twice";
+    }
+};
+
+// The play screen and the board view may both end one touch.
+TEST_F(ChainEndedTwiceTest, TheSecondEndOfARemovedChainChangesNothing) {
+    build({"1234", "2341", "3412", "0001"});
+    drag({{0, 0}, {1, 0}, {2, 0}});
+    const auto& first = release();
+    ASSERT_EQ(first.size(), 3u);
+    expectSecondEndChangesNothing(first);
+}
+
+TEST_F(ChainEndedTwiceTest, TheSecondEndOfAShortChainChangesNothing) {
+    build({"1234", "2341", "3412", "0012"});
+    drag({{0, 0}, {1, 0}});
+    expectSecondEndChangesNothing(release());
+}
+
+}  // namespace
+}  // namespace boardtest

@@ -54,7 +54,11 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
         {{"--scene", "test", "--level", "1"}, "--scene and --level exclude each other"},
         {{"--frames", "-1"}, "--frames takes a count"},
         {{"--size", "10x10"}, "--size takes WxH, e.g. 720x1280"},
-        {{"--autoplay", "5"}, "--autoplay needs --level"},
+        {{"--autoplay", "5"}, "--autoplay needs --level or --play"},
+        {{"--play", "7"}, "--play takes a game mode, 0 to 6"},
+        {{"--play", "0", "--stage", "21"}, "--stage takes a stage, 0 to 20"},
+        {{"--stage", "3"}, "--stage needs --play 0"},
+        {{"--play", "0", "--level", "1"}, "--play excludes --level and --scene"},
         {{"--sceen", "test"}, "unknown option --sceen"},
     };
     for (const auto& c : cases) {
@@ -69,4 +73,14 @@ TEST(DesktopOptions, TheHelpNamesTheScenes) {
     for (const char* word :
          {"--scene NAME", "test ", "sheets ", "--sheet-folder", "sd, hd or ipadhd"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+TEST(DesktopOptions, ThePlayScreenTakesItsStageAutoplayAndReport) {
+    const DesktopOptions o =
+        parse({"--play", "0", "--stage", "20", "--autoplay", "300", "--report", "r.json"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.play, 0);
+    EXPECT_EQ(o.stage, 20);
+    EXPECT_EQ(o.autoplay, 300);
+    EXPECT_EQ(o.report, "r.json");
 }
