@@ -19,6 +19,12 @@ if [ -d Resources/levels ]; then
 fi
 build/debug/quorvel --headless --frames 120
 
+# A recorded game plays out the same in every build type: the replay and
+# determinism tests again, optimised.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target quorvel replay_tests
+ctest --preset release -L replay -j "$jobs"
+
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
