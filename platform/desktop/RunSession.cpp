@@ -112,6 +112,9 @@ int RunSession::prepare(DesktopOptions& options) {
 void RunSession::start(const DesktopOptions& options) {
     options_ = options;
     auto& input = DesktopInput::get();
+    // A simulation or a replay saves into a folder nobody relies on after a
+    // power cut: its saves stay atomic but are not forced to the disk.
+    if (options.fast || replaying_) eng::FileUtils::getInstance().setSyncWrites(false);
     if (replaying_) {
         std::deque<ReplayEvent> answers;
         for (const ReplayEvent& e : replay_.events) {
