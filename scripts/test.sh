@@ -24,6 +24,12 @@ if [ -d Resources/levels ]; then
 fi
 build/debug/quorvel --headless --frames 120
 
+# A recorded game plays out the same in every build type: the replay and
+# determinism tests again, optimised.
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs" --target quorvel replay_tests
+ctest --preset release -L replay -j "$jobs"
+
 # The portable libraries (engine base, foundation, levels, board rules)
 # cross-built for ARM64, their tests run under qemu's user-mode emulator: the
 # same seed plays the same game on the processors phones use.

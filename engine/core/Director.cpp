@@ -119,6 +119,7 @@ void Director::mainLoop(float dt) {
     if (runningScene_) runningScene_->visit(renderer_, AffineTransform::identity());
     if (renderer_) renderer_->endFrame();
     ++totalFrames_;
+    if (frameEnd_) frameEnd_();
     if (ending_) dropScenes();
     // 5. Last of all, whatever was autoreleased this frame and not kept goes.
     AutoreleasePool::getInstance().clear();
@@ -132,6 +133,7 @@ void Director::reset() {
     scheduler_->setTimeScale(1.0f);
     AutoreleasePool::getInstance().clear();
     inputPump_ = nullptr;
+    frameEnd_ = nullptr;
     renderer_ = nullptr;
     totalFrames_ = 0;
     deltaTime_ = 0;

@@ -69,6 +69,9 @@ public:
 
     // Set by the platform: dispatches queued touches, keys and tilt.
     void setInputPump(std::function<void()> pump) { inputPump_ = std::move(pump); }
+    // Set by the platform: called at the end of every frame, after drawing and
+    // before a scene the frame ended is dropped (getTotalFrames() counts it).
+    void setFrameEndHook(std::function<void()> hook) { frameEnd_ = std::move(hook); }
 
     void mainLoop(float dt);
 
@@ -90,6 +93,7 @@ private:
     std::unique_ptr<ActionManager> actionManager_;
     std::map<std::string, std::function<void()>> purgeListeners_;
     std::function<void()> inputPump_;
+    std::function<void()> frameEnd_;
     unsigned totalFrames_ = 0;
     float deltaTime_ = 0;
     bool animating_ = true;

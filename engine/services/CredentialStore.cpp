@@ -58,7 +58,8 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, u
         log("writeFileAtomically: cannot create %s: %s", tmp.c_str(), std::strerror(errno));
         return false;
     }
-    bool ok = writeAll(fd, contents) && ::fsync(fd) == 0;
+    const bool sync = FileUtils::getInstance().getSyncWrites();
+    bool ok = writeAll(fd, contents) && (!sync || ::fsync(fd) == 0);
     int err = errno;
     if (::close(fd) != 0 && ok) {
         ok = false;
@@ -74,7 +75,7 @@ bool writeFileAtomically(const std::string& path, const std::string& contents, u
         return false;
     }
     // The rename itself is only durable once the folder is synced.
-    int dir = ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dir = sync ? ::open(folderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC) : -1;
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);

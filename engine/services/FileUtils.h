@@ -40,6 +40,14 @@ public:
     std::string getWritablePath() const;
     void setWritablePath(const std::string& path);
 
+    // Whether saved files (settings, credentials) are forced onto the disk
+    // before a save counts as done. Saves stay atomic either way (a new file
+    // renamed over the old one); without the sync a power cut may lose the
+    // last ones. On by default; a simulation that plays thousands of games
+    // into a scratch folder turns it off.
+    void setSyncWrites(bool sync) { syncWrites_ = sync; }
+    bool getSyncWrites() const { return syncWrites_; }
+
     // Forgets search paths (back to the default list) and lookup caches.
     void purge();
 
@@ -48,6 +56,7 @@ private:
     std::string root_;
     std::vector<std::string> searchPaths_;
     mutable std::string writable_;
+    bool syncWrites_ = true;
 };
 
 }  // namespace eng

@@ -390,6 +390,7 @@ void HttpClient::send(HttpRequest* request) {
 
     request->retain();
     pending_[job.id] = Pending{request, describe(job.type, job.url)};
+    if (offline_) return;
     if (!worker_) worker_ = std::make_unique<Worker>();
     worker_->submit(std::move(job));
 }
@@ -418,6 +419,7 @@ void HttpClient::deliver(std::uint64_t id, Result result) {
 
     // The receiver's object has gone: nobody is left to hear of it.
     if (request->hasReceiver() && !request->hasLiveReceiver()) return;
+    if (client->observer_) client->observer_(id, result);
     if (result.code < 0)
         log("HttpClient: %s failed: %s", what.c_str(), result.error.c_str());
     else if (result.code < 200 || result.code >= 300)
@@ -426,6 +428,12 @@ void HttpClient::deliver(std::uint64_t id, Result result) {
     auto response = RefPtr<HttpResponse>::adopt(new HttpResponse(
         request.get(), result.code, std::move(result.data), std::move(result.error)));
     request->deliver(client, response.get());
+}
+
+bool HttpClient::deliverRecorded(std::uint64_t serial, Result result) {
+    if (pending_.find(serial) == pending_.end()) return false;
+    deliver(serial, std::move(result));
+    return true;
 }
 
 }  // namespace eng

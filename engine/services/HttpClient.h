@@ -8,6 +8,7 @@
 // a query string or a body: those may carry tokens.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -60,6 +61,16 @@ public:
         std::string error;
     };
 
+    // Recording and replaying games. Requests are numbered from 1 in the
+    // order they are sent; the observer hears every answer handed to a
+    // receiver, with its number. While offline nothing goes out: requests wait
+    // until deliverRecorded hands them the answer a recording kept.
+    using DeliveryObserver = std::function<void(std::uint64_t serial, const Result& result)>;
+    void setDeliveryObserver(DeliveryObserver observer) { observer_ = std::move(observer); }
+    void setOffline(bool offline) { offline_ = offline; }
+    // False when no request with that number is waiting.
+    bool deliverRecorded(std::uint64_t serial, Result result);
+
 private:
     class Worker;
     struct Pending {
@@ -77,6 +88,8 @@ private:
     long long readMs_ = 60000;
     std::string noProxy_;
     std::string caFile_;
+    DeliveryObserver observer_;
+    bool offline_ = false;
 };
 
 }  // namespace eng

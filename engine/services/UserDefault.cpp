@@ -325,7 +325,8 @@ bool UserDefault::writeAtomically(const std::string& contents, std::string* erro
     }
     bool ok = writeAll(fd, contents);
     if (!ok) *error = errnoText("write");
-    if (ok && ::fsync(fd) != 0) {
+    const bool sync = FileUtils::getInstance().getSyncWrites();
+    if (ok && sync && ::fsync(fd) != 0) {
         *error = errnoText("fsync");
         ok = false;
     }
@@ -348,6 +349,7 @@ bool UserDefault::writeAtomically(const std::string& contents, std::string* erro
 
     // The rename is only durable once the folder's entry is on disk. The new
     // file is already in place, so a failure here is reported but not undone.
+    if (!sync) return true;
     int dirFd = ::open(folderOf(path_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd < 0 || ::fsync(dirFd) != 0) {
         *error = errnoText("sync folder");

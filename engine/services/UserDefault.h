@@ -65,6 +65,9 @@ public:
     // (with one log line) when the file could not be written; the values stay
     // in memory and the file on disk is left as it was.
     bool flush();
+    // Every value as the next flush would write it, keys in order: what a
+    // recorded game stores at its start and what its state hash covers.
+    std::string contents() const { return serialize(); }
 
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;

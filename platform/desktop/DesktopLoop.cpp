@@ -3,8 +3,11 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
+#include "DesktopInput.h"
+#include "RunSession.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "input/Accelerometer.h"
@@ -34,8 +37,13 @@ bool DesktopLoop::open() {
     director.setWinSize({float(options_.width), float(options_.height)});
 
     // Headless with a screenshot still draws for real, into an off-screen
-    // context; headless without one draws nothing at all.
-    bool wantGL = !options_.headless || !options_.screenshot.empty();
+    // context; headless without one draws nothing at all, and neither does a
+    // fast run (no window either: there would be nothing to see).
+    if (options_.fast && !options_.screenshot.empty()) {
+        eng::log("Quorvel: --fast draws nothing; the screenshot is skipped");
+        options_.screenshot.clear();
+    }
+    bool wantGL = !options_.fast && (!options_.headless || !options_.screenshot.empty());
     if (wantGL) {
         eng::GLView::Options vo;
         vo.width = options_.width;
@@ -69,12 +77,40 @@ bool DesktopLoop::open() {
     if (!renderer_) renderer_ = std::make_unique<eng::NullRenderer>();
     director.setRenderer(renderer_.get());
     director.setInputPump([this] { pumpEvents(); });
+    director.setFrameEndHook([this] { frameEnded(); });
     return true;
 }
 
+void DesktopLoop::frameEnded() {
+    auto& director = eng::Director::getInstance();
+    const long frame = static_cast<long>(director.getTotalFrames());
+    const bool last =
+        quit_ || director.isEnding() || (options_.frames >= 0 && frame >= options_.frames);
+    if (RunSession* session = RunSession::current()) session->frameEnded(frame, last);
+    if (options_.crashAfter > 0 && frame >= options_.crashAfter) {
+        eng::log("Quorvel: aborting after frame %ld, as asked", frame);
+        std::abort();
+    }
+}
+
+namespace {
+
+ReplayEvent touchEvent(ReplayEvent::Kind kind, eng::Vec2 at) {
+    ReplayEvent e;
+    e.kind = kind;
+    e.finger = kMouseFinger;
+    e.x = at.x;
+    e.y = at.y;
+    return e;
+}
+
+}  // namespace
+
 void DesktopLoop::pumpEvents() {
+    auto& input = DesktopInput::get();
+    input.inputStep();
     if (!view_ || view_->isOffscreen()) return;
-    auto& touches = eng::TouchDispatcher::getInstance();
+    using K = ReplayEvent::Kind;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -84,31 +120,35 @@ void DesktopLoop::pumpEvents() {
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
                     mouseDown_ = true;
-                    touches.beginTouch(kMouseFinger,
-                                       view_->windowToDesign(float(e.button.x), float(e.button.y)));
+                    input.live(touchEvent(K::TouchBegan, view_->windowToDesign(float(e.button.x),
+                                                                               float(e.button.y))));
                 }
                 break;
             case SDL_MOUSEMOTION:
                 if (mouseDown_)
-                    touches.moveTouch(kMouseFinger,
-                                      view_->windowToDesign(float(e.motion.x), float(e.motion.y)));
+                    input.live(touchEvent(K::TouchMoved, view_->windowToDesign(float(e.motion.x),
+                                                                               float(e.motion.y))));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT && mouseDown_) {
                     mouseDown_ = false;
-                    touches.endTouch(kMouseFinger,
-                                     view_->windowToDesign(float(e.button.x), float(e.button.y)));
+                    input.live(touchEvent(K::TouchEnded, view_->windowToDesign(float(e.button.x),
+                                                                               float(e.button.y))));
                 }
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP: {
                 bool down = e.type == SDL_KEYDOWN;
                 SDL_Keycode k = e.key.keysym.sym;
+                ReplayEvent key;
                 if (down && !e.key.repeat &&
-                    (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK))
-                    eng::KeypadDispatcher::getInstance().dispatchBackKey();
-                else if (down && !e.key.repeat && k == SDLK_F1)
-                    eng::KeypadDispatcher::getInstance().dispatchMenuKey();
+                    (k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK)) {
+                    key.kind = K::BackKey;
+                    input.live(key);
+                } else if (down && !e.key.repeat && k == SDLK_F1) {
+                    key.kind = K::MenuKey;
+                    input.live(key);
+                }
                 int before = tiltX_ * 3 + tiltY_;
                 if (k == SDLK_LEFT) tiltX_ = down ? -1 : (tiltX_ == -1 ? 0 : tiltX_);
                 if (k == SDLK_RIGHT) tiltX_ = down ? 1 : (tiltX_ == 1 ? 0 : tiltX_);
@@ -119,16 +159,19 @@ void DesktopLoop::pumpEvents() {
             }
             case SDL_WINDOWEVENT:
                 // Losing the window's focus is the desktop's "going to the background".
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-                    eng::Application::getInstance().enterBackground();
-                else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED)
-                    eng::Application::getInstance().enterForeground();
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    ReplayEvent focus;
+                    focus.kind = K::Focus;
+                    focus.value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
+                    input.live(focus);
+                }
                 break;
             default:
                 break;
         }
     }
-    updateTilt();
+    if (!input.isReplaying()) updateTilt();
 }
 
 void DesktopLoop::updateTilt() {
@@ -141,37 +184,30 @@ void DesktopLoop::updateTilt() {
     if (!tiltChanged_ && (!tilted || sinceLastTilt_ < acc.getAccelerometerInterval())) return;
     tiltChanged_ = false;
     sinceLastTilt_ = 0;
-    eng::Acceleration a;
-    a.x = tiltX_;
-    a.y = tiltY_;
-    a.z = tilted ? 0.0 : -1.0;
-    a.timestamp = SDL_GetTicks() / 1000.0;
-    acc.onAcceleration(a);
+    ReplayEvent a;
+    a.kind = ReplayEvent::Kind::Tilt;
+    a.tx = tiltX_;
+    a.ty = tiltY_;
+    a.tz = tilted ? 0.0 : -1.0;
+    DesktopInput::get().live(a);
 }
 
 int DesktopLoop::run() {
     auto& director = eng::Director::getInstance();
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now();
-    auto next = last;  // when the next windowed frame may begin
-    // Off a screen every frame lasts exactly 1/60 s, so a headless run (a
-    // replay, a soak, a screenshot) plays out the same every time.
-    bool fixedStep = !view_ || view_->isOffscreen();
+    auto next = Clock::now();  // when the next windowed frame may begin
+    // Every frame is exactly 1/60 s of game time, in a window or not, so a
+    // game plays out the same every time from the same inputs. A window holds
+    // each frame to 1/60 s of real time; a late frame slows the game down
+    // rather than skipping it ahead.
+    const bool paced = view_ && !view_->isOffscreen();
     for (long frame = 1; !quit_ && !director.isEnding(); ++frame) {
-        float dt = kFrame;
-        if (!fixedStep) {
-            auto now = Clock::now();
-            dt = std::chrono::duration<float>(now - last).count();
-            last = now;
-            // A long stall (a dragged window, a breakpoint) must not fast-forward the game.
-            if (dt > 0.1f) dt = 0.1f;
-        }
         if (director.isAnimating()) {
-            director.mainLoop(dt);
+            director.mainLoop(kFrame);
         } else {
             // In the background: keep listening for the window coming back.
             pumpEvents();
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (!options_.fast) std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         bool last_frame = options_.frames >= 0 && frame >= options_.frames;
         // Whatever ends the run (the frame count, the window closing, the
@@ -179,7 +215,7 @@ int DesktopLoop::run() {
         // before a swap leaves the back buffer undefined.
         bool ending = last_frame || quit_ || director.isEnding();
         if (ending && !options_.screenshot.empty()) return saveScreenshot(frame);
-        if (view_ && !view_->isOffscreen()) {
+        if (paced) {
             view_->swapBuffers();
             // Without a vertical sync (some drivers, a virtual display) the swap does
             // not wait: hold the frame to 1/60 s so the game neither races nor burns

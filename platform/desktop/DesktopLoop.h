@@ -29,6 +29,7 @@ private:
     int saveScreenshot(long frame);
     void pumpEvents();
     void updateTilt();
+    void frameEnded();
 
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;

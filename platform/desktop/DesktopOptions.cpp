@@ -59,7 +59,14 @@ const char* desktopUsage() {
            "                         widgets the game's widgets on one page; tap them\n"
            "                         stagebar the stage bar on the player's progress; drag it\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
-           "                       (default: the one the game picks for the window width)\n";
+           "                       (default: the one the game picks for the window width)\n"
+           "  --fast               run frames without pacing and without drawing (no window),\n"
+           "                       still 1/60 s of game time each\n"
+           "  --record FILE        write the game's inputs to FILE, to replay it later\n"
+           "  --replay FILE        play a recorded game again and check that it plays out\n"
+           "                       the same: exit 0 identical, 1 different, 2 unreadable\n"
+           "  --crash-after N      abort after frame N (to try crash replays, which go to\n"
+           "                       replays/ in the data folder)\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
@@ -145,6 +152,16 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
                 if (o.sheetFolder != "sd" && o.sheetFolder != "hd" && o.sheetFolder != "ipadhd")
                     o.error = "--sheet-folder takes sd, hd or ipadhd";
             }
+        } else if (a == "--fast") {
+            o.fast = true;
+        } else if (a == "--record") {
+            if (const char* v = needValue()) o.record = v;
+        } else if (a == "--replay") {
+            if (const char* v = needValue()) o.replay = v;
+        } else if (a == "--crash-after") {
+            const char* v = needValue();
+            if (v && (!parseLong(v, o.crashAfter) || o.crashAfter < 1))
+                o.error = "--crash-after takes a frame number";
         } else {
             o.error = "unknown option " + std::string(a);
         }
@@ -154,6 +171,11 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
     if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
         o.error = "--play excludes --level and --scene";
     if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";
+    if (o.error.empty() && !o.replay.empty() && !o.record.empty())
+        o.error = "--replay and --record exclude each other";
+    if (o.error.empty() && !o.replay.empty() &&
+        (!o.level.empty() || !o.scene.empty() || o.play >= 0))
+        o.error = "--replay takes the game to play from its file";
     if (o.error.empty() && !o.scene.empty() && !o.level.empty())
         o.error = "--scene and --level exclude each other";
     if (o.error.empty() && !o.sheetFolder.empty() && o.scene != "sheets")

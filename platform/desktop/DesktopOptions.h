@@ -22,6 +22,10 @@ struct DesktopOptions {
     std::string report;              // JSON summary of the run written at exit
     std::string scene;        // a page instead of the game: "test", "sheets", "widgets", "stagebar"
     std::string sheetFolder;  // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    bool fast = false;        // frames without pacing and without drawing
+    std::string record;       // the game's inputs, written at the end
+    std::string replay;       // a recorded game to play back and check
+    long crashAfter = -1;     // abort after this frame (to try crash replays)
     std::string error;        // set when the arguments make no sense
 };
 

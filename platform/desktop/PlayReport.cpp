@@ -16,6 +16,7 @@ struct ClockTarget : eng::Ref {};
 
 struct ReportState {
     std::function<void(PlayReport&)> source;
+    std::string stateHash;
     long frames = 0;
     std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
     ClockTarget clockTarget;  // the frame counter's timer belongs to it
@@ -41,6 +42,7 @@ std::string PlayReport::toJson() const {
     v["frames"] = static_cast<Json::Int64>(frames);
     v["game_seconds"] = static_cast<double>(frames) / 60.0;
     v["wall_seconds"] = wallSeconds;
+    v["state_hash"] = stateHash;
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
     return Json::writeString(builder, v) + "\n";
@@ -48,6 +50,16 @@ std::string PlayReport::toJson() const {
 
 void setPlayReportSource(std::function<void(PlayReport&)> source) {
     state().source = std::move(source);
+}
+
+PlayReport currentPlayReport() {
+    PlayReport report;
+    if (state().source) state().source(report);
+    return report;
+}
+
+void setPlayReportStateHash(const std::string& hash) {
+    state().stateHash = hash;
 }
 
 void startPlayReportClock() {
@@ -63,6 +75,7 @@ bool writePlayReport(const std::string& path) {
     PlayReport report;
     if (s.source) s.source(report);
     report.frames = s.frames;
+    report.stateHash = s.stateHash;
     report.wallSeconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
     std::ofstream out(path, std::ios::binary | std::ios::trunc);

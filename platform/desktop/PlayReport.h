@@ -16,6 +16,7 @@ struct PlayReport {
     bool gameOver = false;  // "game over", else "playing"
     long frames = 0;
     double wallSeconds = 0;
+    std::string stateHash;  // of the run's last frame (16 hex digits)
 
     std::string toJson() const;
 };
@@ -24,6 +25,10 @@ struct PlayReport {
 void setPlayReportSource(std::function<void(PlayReport&)> source);
 // Counts the director's frames from now on.
 void startPlayReportClock();
+// What the source says now (frames, seconds and hash left empty).
+PlayReport currentPlayReport();
+// The state hash the report names; the run sets it at its last frame.
+void setPlayReportStateHash(const std::string& hash);
 // Asks the source and writes the report; false (and a log line) when the file
 // cannot be written.
 bool writePlayReport(const std::string& path);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "CreateGameScene.h"
+#include "DesktopInput.h"
 #include "DesktopSheets.h"
 #include "PlayReport.h"
 #include "QvBaseGameLayer.h"
@@ -16,23 +17,34 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "input/KeypadDispatcher.h"
 
 namespace {
 
 // Plays the running play screen through the touch dispatcher, a frame at a
 // time; it follows the screen through level-ups, refreshes and game over.
-class PlayDriver : public eng::Ref {
+// The autoplay's touches arrive at the next frame's input step, so the game
+// ends a frame after its last lift.
+class PlayDriver : public eng::Ref, public eng::KeypadDelegate {
 public:
-    PlayDriver(int mode, long moves) : mode_(mode), moves_(moves) {}
+    PlayDriver(int mode, long moves, long seed) : mode_(mode), moves_(moves), seed_(seed) {
+        eng::KeypadDispatcher::getInstance().addDelegate(this);
+    }
+    ~PlayDriver() override { eng::KeypadDispatcher::getInstance().removeDelegate(this); }
 
     void step() {
         QvBaseGameLayer* layer = currentLayer();
         if (!layer || !layer->getBoard()) return;
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
+        if (lastMovePlayed_) {
+            finish("autoplay: %ld moves played", layer);
+            return;
+        }
         if (!autoplay_ || autoplay_game_ != layer->getBoard()) {
             autoplay_game_ = layer->getBoard();
-            autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_);
+            autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_,
+                                                          seed_ + played_);
             playedBefore_ = played_;
         }
         if (layer->isGameOver()) {
@@ -40,11 +52,15 @@ public:
             return;
         }
         if (layer->isPaused() || layer->isLeaving()) return;
-        const bool done = autoplay_->step();
+        lastMovePlayed_ = autoplay_->step();
         played_ = playedBefore_ + autoplay_->played();
-        // A board without a chain that the rules did not replace: shuffle it.
-        if (autoplay_->takeStuck()) layer->refreshField(nullptr);
-        if (done) finish("autoplay: %ld moves played", layer);
+    }
+
+    // A board without a chain that the rules did not replace: the autoplay
+    // presses the menu key (an input, so a replay does the same), and the
+    // board is shuffled.
+    void keyMenuClicked() override {
+        if (QvBaseGameLayer* layer = currentLayer()) layer->refreshField(nullptr);
     }
 
     // What the last frame showed: at exit the screen may be gone already.
@@ -54,7 +70,9 @@ private:
     void fill(PlayReport& r, QvBaseGameLayer* layer) const {
         r.mode = mode_;
         r.stage = QvLevelManager::sharedLevelManager()->currentStage;
-        r.moves = played_;
+        // Every lift of the finger, as the input saw it: a replay, which has
+        // no autoplay, counts the same.
+        r.moves = DesktopInput::get().lifts();
         r.score = QvLevelManager::sharedLevelManager()->getRape(false);
         r.chains = layer->getChainsScored();
         r.gameOver = layer->isGameOver();
@@ -83,6 +101,8 @@ private:
 
     int mode_;
     long moves_;
+    long seed_;
+    bool lastMovePlayed_ = false;
     long played_ = 0, playedBefore_ = 0;
     bool finished_ = false;
     std::unique_ptr<SandboxAutoplay> autoplay_;
@@ -119,7 +139,8 @@ bool startPlayScreen(const DesktopOptions& options) {
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
 
-    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay);
+    playDriver() =
+        std::make_unique<PlayDriver>(options.play, options.autoplay, options.seed.value_or(0));
     PlayDriver* driver = playDriver().get();
     eng::Director::getInstance().getScheduler()->scheduleUpdate(
         driver, 0, false, [driver](float) { driver->step(); });

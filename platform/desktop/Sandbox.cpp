@@ -74,7 +74,8 @@ bool startSandbox(const DesktopOptions& options) {
         pools, QvPlatformeManager::manager()->getElementSize());
 
     auto* layer = SandboxLayer::create(sandboxFactory().get(), options.level,
-                                       static_cast<GameMode>(options.mode), options.autoplay);
+                                       static_cast<GameMode>(options.mode), options.autoplay,
+                                       options.seed.value_or(0));
     if (!layer) return false;
     static PlayReport report;
     layer->setReport(&report);

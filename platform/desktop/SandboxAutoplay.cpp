@@ -1,13 +1,13 @@
 #include "SandboxAutoplay.h"
 
 #include <algorithm>
+#include <cstdlib>
 
+#include "DesktopInput.h"
 #include "QvBoardElement.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "base/Log.h"
-#include "base/Random.h"
-#include "input/TouchDispatcher.h"
 #include "scene/Node.h"
 
 namespace {
@@ -45,13 +45,22 @@ void extend(const QvGameLogic* logic, int shape, int longest,
 
 }  // namespace
 
-std::vector<std::pair<int, int>> SandboxAutoplay::findChain(const QvGame* game, int longest) {
+SandboxAutoplay::SandboxAutoplay(QvGame* game, long moves, long seed) : game_(game), moves_(moves) {
+    rng_[0] = 0x330e;
+    rng_[1] = static_cast<unsigned short>(seed);
+    rng_[2] = static_cast<unsigned short>(seed >> 16);
+}
+
+long SandboxAutoplay::draw() {
+    return nrand48(rng_);
+}
+
+std::vector<std::pair<int, int>> SandboxAutoplay::findChain(const QvGame* game, int longest,
+                                                            long start) {
     const QvGameLogic* logic = game ? game->getLogic() : nullptr;
     if (!logic || logic->columns <= 0 || logic->rows <= 0) return {};
-    // Start from a random cell so that the game does not always play the
-    // same corner; the draw comes from the seeded generator.
     const int cells = logic->columns * logic->rows;
-    const int first = static_cast<int>(eng::random48() % cells);
+    const int first = static_cast<int>(start % cells);
     std::vector<std::pair<int, int>> best;
     for (int i = 0; i < cells; ++i) {
         const int cell = (first + i) % cells;
@@ -87,13 +96,14 @@ void SandboxAutoplay::touch(int phase, std::pair<int, int> cell) {
     const eng::Vec2 centre{e / 2 + e * static_cast<float>(cell.first),
                            e / 2 + e * static_cast<float>(cell.second)};
     const eng::Vec2 screen = game_->convertToWorldSpace(centre);
-    auto& dispatcher = eng::TouchDispatcher::getInstance();
-    if (phase == 0)
-        dispatcher.beginTouch(kFinger, screen);
-    else if (phase == 1)
-        dispatcher.moveTouch(kFinger, screen);
-    else
-        dispatcher.endTouch(kFinger, screen);
+    ReplayEvent finger;
+    finger.kind = phase == 0   ? ReplayEvent::Kind::TouchBegan
+                  : phase == 1 ? ReplayEvent::Kind::TouchMoved
+                               : ReplayEvent::Kind::TouchEnded;
+    finger.finger = kFinger;
+    finger.x = screen.x;
+    finger.y = screen.y;
+    DesktopInput::get().queue(finger);
 }
 
 bool SandboxAutoplay::step() {
@@ -118,15 +128,23 @@ bool SandboxAutoplay::step() {
         return played_ >= moves_;
     }
     if (!settled() && ++settling_ < kSettleLimit) return false;
-    chain_ = findChain(game_, 3 + static_cast<int>(eng::random48() % 4));
+    // Start from a random cell so that the game does not always play the
+    // same corner.
+    const long start = draw();
+    chain_ = findChain(game_, 3 + static_cast<int>(draw() % 4), start);
     if (chain_.empty()) {
         // No chain left: the rules usually refresh the board; look again
-        // later, and give up on it if they do not.
-        wait_ = kSettleFrames;
-        chainless_ += kSettleFrames + 1;
+        // later, and give up on it if they do not. A finger's timing is never
+        // exact: the odd frame more keeps a new board from being dealt at the
+        // same point of the game's per-frame reseed every time.
+        wait_ = kSettleFrames + static_cast<int>(draw() % 5);
+        chainless_ += wait_ + 1;
         if (chainless_ >= kStuckFrames) {
             chainless_ = 0;
-            stuck_ = true;
+            eng::log("autoplay: no chain on the board; a new board");
+            ReplayEvent key;
+            key.kind = ReplayEvent::Kind::MenuKey;
+            DesktopInput::get().queue(key);
         }
         return false;
     }

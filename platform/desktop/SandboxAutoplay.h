@@ -3,6 +3,7 @@
 // dispatcher, as a finger would: it waits for the board to settle, finds a
 // chain by the rules (same shape, each cell a neighbour of the last), presses
 // on its first cell, slides along it one cell every few frames, and lifts.
+#include <cstdint>
 #include <utility>
 #include <vector>
 
@@ -19,26 +20,27 @@ public:
     // A settled board without a chain for this long is given up on.
     static constexpr int kStuckFrames = 120;
 
-    SandboxAutoplay(QvGame* game, long moves) : game_(game), moves_(moves) {}
+    // The autoplay is a player, not part of the game: its choices come from a
+    // generator of its own, seeded with `seed`, so the game's own draws are
+    // the same whether a finger or the autoplay plays (and in a replay).
+    SandboxAutoplay(QvGame* game, long moves, long seed);
 
     // One frame. True once every move has been played.
     bool step();
-    // True once after a settled board has shown no chain for kStuckFrames
-    // (a tiny board, a tutorial without refill): the caller builds a new one.
-    bool takeStuck() {
-        const bool was = stuck_;
-        stuck_ = false;
-        return was;
-    }
+    // A settled board that has shown no chain for kStuckFrames (a tiny board,
+    // a tutorial without refill) is given up on: the autoplay presses the menu
+    // key, on which the sandbox builds a new board.
     long played() const { return played_; }
 
     // A chain of the board's current elements (cells as column, row), at most
-    // `longest` long; empty when none of three or more exists.
-    static std::vector<std::pair<int, int>> findChain(const QvGame* game, int longest);
+    // `longest` long; empty when none of three or more exists. The search
+    // begins at the cell numbered `start` (modulo the board's cells).
+    static std::vector<std::pair<int, int>> findChain(const QvGame* game, int longest, long start);
 
 private:
     bool settled() const;
     void touch(int phase, std::pair<int, int> cell);
+    long draw();
 
     QvGame* game_;
     long moves_;
@@ -49,5 +51,5 @@ private:
     int wait_ = kSettleFrames;
     int settling_ = 0;
     int chainless_ = 0;
-    bool stuck_ = false;
+    unsigned short rng_[3];
 };

@@ -14,6 +14,7 @@
 #include "QvLevelManager.h"
 #include "SandboxAutoplay.h"
 #include "base/Log.h"
+#include "base/Random.h"
 #include "core/Director.h"
 #include "input/TouchDispatcher.h"
 #include "scene/LayerColor.h"
@@ -31,8 +32,8 @@ long chainPoints(int n) {
 }  // namespace
 
 SandboxLayer* SandboxLayer::create(QvBoardViewFactory* parts, const std::string& level,
-                                   GameMode mode, long autoplay) {
-    auto* layer = new SandboxLayer(parts, level, mode, autoplay);
+                                   GameMode mode, long autoplay, long seed) {
+    auto* layer = new SandboxLayer(parts, level, mode, autoplay, seed);
     if (layer->init()) {
         layer->autorelease();
         return layer;
@@ -42,8 +43,12 @@ SandboxLayer* SandboxLayer::create(QvBoardViewFactory* parts, const std::string&
 }
 
 SandboxLayer::SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode,
-                           long autoplay)
-    : parts_(parts), level_(std::move(level)), mode_(mode), autoplayMoves_(autoplay) {}
+                           long autoplay, long seed)
+    : parts_(parts),
+      level_(std::move(level)),
+      mode_(mode),
+      autoplayMoves_(autoplay),
+      autoplaySeed_(seed) {}
 
 SandboxLayer::~SandboxLayer() = default;
 
@@ -111,8 +116,10 @@ bool SandboxLayer::init() {
     game_->setCorners(bandBottom_, bandTop_);
     addChild(holder_, -1);
 
-    if (autoplayMoves_ >= 0) autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_);
+    if (autoplayMoves_ >= 0)
+        autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_, autoplaySeed_);
     setTouchEnabled(true);
+    setKeypadEnabled(true);
     scheduleUpdate();
     return true;
 }
@@ -121,11 +128,13 @@ void SandboxLayer::onEnter() {
     eng::Layer::onEnter();
     eng::NotificationCenter::getInstance().addObserver(
         this, "FieldRefresh", [this](eng::Ref* sender) { fieldRefresh(sender); });
+    setRunProbe(this);
     // The grid overlay comes with the board's first entry: start after it.
     startBoard();
 }
 
 void SandboxLayer::onExit() {
+    clearRunProbe(this);
     eng::NotificationCenter::getInstance().removeObserver(this, "FieldRefresh");
     eng::Layer::onExit();
 }
@@ -178,7 +187,23 @@ void SandboxLayer::onTouchMoved(eng::Touch* touch) {
     game_->touchMoved(game_->convertTouchToNodeSpace(touch), touch->getLocation());
 }
 
+void SandboxLayer::keyMenuClicked() {
+    eng::log("sandbox: a new board on request");
+    // The generator is reseeded every frame from a short sequence, and a
+    // given number of draws after such a seed can keep repeating one pattern
+    // (a 3 x 1 board of six shapes then never holds a chain). Each requested
+    // board starts a few draws further on than the last one did.
+    ++boardsRequested_;
+    for (long skip = boardsRequested_ % 8; skip > 0; --skip) eng::random48();
+    startBoard();
+}
+
+const QvGameLogic* SandboxLayer::probeBoard() const {
+    return game_ ? game_->getLogic() : nullptr;
+}
+
 void SandboxLayer::onTouchEnded(eng::Touch*) {
+    ++moves_;
     const QvGame::RecordList* removed = game_->touchEnded({0, 0});
     if (removed && removed->size() >= 3) onRemoveElements(*removed, true);
 }
@@ -187,22 +212,19 @@ void SandboxLayer::update(float) {
     if (report_) {
         report_->mode = static_cast<int>(mode_);
         report_->stage = QvLevelManager::sharedLevelManager()->currentStage;
-        report_->moves = played_;
+        report_->moves = moves_;
         report_->chains = chains_;
         report_->score = score_;
         report_->levelPoints = score_;
     }
     if (!autoplay_) return;
-    const bool done = autoplay_->step();
-    played_ = autoplay_->played();
-    if (report_) report_->moves = played_;
-    if (autoplay_->takeStuck()) {
-        eng::log("autoplay: no chain on the board; a new board");
-        startBoard();
+    // The last lift was delivered at this frame's input step: the game is over.
+    if (autoplayDone_) {
+        eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(),
+                 chains_, score_);
+        autoplay_.reset();
+        eng::Director::getInstance().end();
+        return;
     }
-    if (!done) return;
-    eng::log("autoplay: %ld moves played, %d chains scored, score %ld", autoplay_->played(),
-             chains_, score_);
-    autoplay_.reset();
-    eng::Director::getInstance().end();
+    autoplayDone_ = autoplay_->step();
 }

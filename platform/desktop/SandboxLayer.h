@@ -9,6 +9,7 @@
 #include "QvEnums.h"
 #include "QvGameHost.h"
 #include "QvGameSettings.h"
+#include "RunProbe.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
 
@@ -21,13 +22,13 @@ namespace eng {
 class LayerColor;
 }
 
-class SandboxLayer : public eng::Layer, public QvGameHost {
+class SandboxLayer : public eng::Layer, public QvGameHost, public RunProbe {
 public:
     // `level` as on the command line ("1", "1_h", "mini", "tutorial_2");
-    // `autoplay` moves played by themselves (negative: none). `parts` must
-    // outlive the layer.
+    // `autoplay` moves played by themselves (negative: none), their choices
+    // drawn from `seed`. `parts` must outlive the layer.
     static SandboxLayer* create(QvBoardViewFactory* parts, const std::string& level, GameMode mode,
-                                long autoplay);
+                                long autoplay, long seed = 0);
     ~SandboxLayer() override;
 
     // The file a level name stands for.
@@ -43,10 +44,13 @@ public:
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override { onTouchEnded(touch); }
+    // The menu key (F1) deals a new board.
+    void keyMenuClicked() override;
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
 
+    const QvGameLogic* probeBoard() const override;
     // Kept up to date every frame from now on; `report` must outlive the layer.
     void setReport(PlayReport* report) { report_ = report; }
 
@@ -58,7 +62,8 @@ public:
     int getBandTop() const { return bandTop_; }
 
 private:
-    SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode, long autoplay);
+    SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode, long autoplay,
+                 long seed);
     bool init() override;
     void startBoard();
     void fieldRefresh(eng::Ref* sender);
@@ -67,13 +72,16 @@ private:
     std::string level_;
     GameMode mode_;
     long autoplayMoves_;
+    long autoplaySeed_;
+    bool autoplayDone_ = false;
     std::unique_ptr<SandboxAutoplay> autoplay_;
     QvGame* game_ = nullptr;  // a child of the holder
     eng::LayerColor* holder_ = nullptr;
     int bandBottom_ = 0, bandTop_ = 0;
     long score_ = 0;
     int chains_ = 0;
+    long moves_ = 0;
+    long boardsRequested_ = 0;
     bool refreshPending_ = false;
-    long played_ = 0;
     PlayReport* report_ = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "DesktopOptions.h"
 #include "PlayReport.h"
 #include "PlayScreen.h"
+#include "RunSession.h"
 #include "Sandbox.h"
 #include "StageBarScene.h"
 #include "TestScene.h"
@@ -64,6 +65,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quorvel: %s\n%s", options.error.c_str(), desktopUsage());
         return 2;
     }
+    // A replay puts the recording's start in place of the command line's.
+    RunSession session;
+    if (int rc = session.prepare(options)) return rc;
 
     auto& files = eng::FileUtils::getInstance();
     files.setResourceRoot(findResources(options));
@@ -77,8 +81,10 @@ int main(int argc, char** argv) {
     auto& app = eng::Application::getInstance();
     app.setHeadless(options.headless);
     if (!options.lang.empty()) app.setLanguageOverride(options.lang);
-    eng::seedRandom48(options.seed ? *options.seed : static_cast<long>(std::time(nullptr)));
-    if (options.headless) eng::AudioEngine::getInstance().useNullBackend();
+    if (!options.seed) options.seed = static_cast<long>(std::time(nullptr));
+    eng::seedRandom48(*options.seed);
+    if (options.headless || options.fast) eng::AudioEngine::getInstance().useNullBackend();
+    session.start(options);
 
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
@@ -104,7 +110,7 @@ int main(int argc, char** argv) {
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
     startPlayReportClock();
-    int rc = loop.run();
+    int rc = session.finish(loop.run());
     if (!options.report.empty() && !writePlayReport(options.report) && rc == 0) rc = 1;
     eng::AudioEngine::getInstance().end();
     return rc;
