@@ -14,6 +14,7 @@
 #include "base/Log.h"
 #include "services/CredentialStore.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 extern char** environ;
 
@@ -100,11 +101,7 @@ void DesktopPlatformBackend::loadStore() {
 
     auto text = eng::FileUtils::readFile(path);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) &&
-              root.isObject();
+    bool ok = text && eng::parseJson(*text, &root) && root.isObject();
     auto readTable = [&](const char* name, std::map<std::string, int>& table) {
         const Json::Value& obj = root[name];
         if (obj.isNull()) return;

@@ -13,6 +13,7 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace eng {
 
@@ -112,11 +113,8 @@ void FileCredentialBackend::load() {
 
     auto text = FileUtils::readFile(path_);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;  // may quote the file's text, so it is not logged
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) &&
-              root.isObject();
+    // What the parser says may quote the file's text, so it is not logged.
+    bool ok = text && parseJson(*text, &root) && root.isObject();
     if (ok) {
         for (const auto& key : root.getMemberNames()) {
             if (!root[key].isString()) {

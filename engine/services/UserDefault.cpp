@@ -17,6 +17,7 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace eng {
 
@@ -41,14 +42,6 @@ std::string folderOf(const std::string& path) {
 
 std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-// JsonCpp's messages span lines; a log entry is one line.
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 // Reads a whole file. nullopt with *missing set when there is no file to read
@@ -197,16 +190,13 @@ void UserDefault::load() {
 
     size_t skipped = 0;
     if (data) {
-        Json::CharReaderBuilder builder;
-        Json::CharReaderBuilder::strictMode(&builder.settings_);
-        builder["allowSpecialFloats"] = true;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string parseError;
         if (data->empty()) {
             problem = "empty file";
-        } else if (!reader->parse(data->data(), data->data() + data->size(), &root, &parseError)) {
-            problem = "not valid JSON: " + oneLine(parseError);
+        } else if (!parseJson(*data, &root, &parseError, {},
+                              {.strict = true, .allowSpecialFloats = true})) {
+            problem = parseError;
         } else if (!root.isObject() || !root["version"].isInt()) {
             problem = "no version field";
         } else if (root["version"].asInt() != kFormatVersion) {
