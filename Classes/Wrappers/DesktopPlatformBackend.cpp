@@ -15,6 +15,7 @@
 #include "services/CredentialStore.h"
 #include "services/FileUtils.h"
 #include "services/JsonText.h"
+#include "services/TempFiles.h"
 
 extern char** environ;
 
@@ -97,6 +98,7 @@ void DesktopPlatformBackend::loadStore() {
     if (storeLoaded_) return;
     storeLoaded_ = true;
     std::string path = pathOf(kStoreFile);
+    eng::removeLeftoverTempFiles(path);             // of saves that were killed
     if (::access(path.c_str(), F_OK) != 0) return;  // nothing kept yet
 
     auto text = eng::FileUtils::readFile(path);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <json/json.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,6 +19,7 @@
 #include "base/Log.h"
 #include "services/FileUtils.h"
 #include "services/JsonText.h"
+#include "services/TempFiles.h"
 
 namespace eng {
 
@@ -29,9 +31,8 @@ UserDefault* g_instance = nullptr;
 std::string g_filePath;
 std::function<void(UserDefault::FlushStage)> g_flushHook;
 
-std::string tempPathFor(const std::string& path) {
-    return path + ".tmp";
-}
+// How long a save waits for another game on the same data folder to finish its own.
+constexpr int kLockWaitMs = 2000;
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -86,6 +87,43 @@ bool writeAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+// An advisory lock on "<file>.lock", held while it lives. The lock file itself
+// stays: removing it would let two savers lock two different files.
+class SaveLock {
+public:
+    explicit SaveLock(std::string path) : path_(std::move(path)) {}
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool acquire(int waitMs, std::string* error) {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            *error = errnoText(("open " + path_).c_str());
+            return false;
+        }
+        for (int waited = 0;; waited += 2) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                *error = errnoText(("lock " + path_).c_str());
+                return false;
+            }
+            if (waited >= waitMs) {
+                *error = "another game has been saving to this folder for " +
+                         std::to_string(waitMs) + " ms";
+                return false;
+            }
+            ::usleep(2000);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 bool pathExists(const std::string& path) {
     struct stat st;
@@ -177,11 +215,10 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
 UserDefault::~UserDefault() = default;
 
 void UserDefault::load() {
-    // A temporary file is only complete once it has been renamed; one still
-    // lying here is what an interrupted save left behind.
-    const std::string temp = tempPathFor(path_);
-    if (::unlink(temp.c_str()) == 0)
-        log("UserDefault: removed %s left by an interrupted save", temp.c_str());
+    // A temporary file is only complete once it has been renamed; one whose
+    // process is gone is what an interrupted save left behind. Another game
+    // running on the same folder may be writing its own right now.
+    removeLeftoverTempFiles(path_);
 
     bool missing = false;
     std::string problem;
@@ -307,8 +344,17 @@ bool UserDefault::flush() {
 }
 
 bool UserDefault::writeAtomically(const std::string& contents, std::string* error) {
-    const std::string temp = tempPathFor(path_);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Two games sharing a data folder take turns: each save holds the lock
+    // from its temporary file to the rename, so the last one wins whole.
+    SaveLock lock(path_ + ".lock");
+    if (!lock.acquire(kLockWaitMs, error)) return false;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = tempPathFor(path_);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         *error = errnoText(("create " + temp).c_str());
         return false;
