@@ -195,7 +195,8 @@ int DesktopLoop::run() {
         }
         if (last_frame) break;
     }
-    if (!options_.screenshot.empty() && options_.frames < 0 && view_)
-        view_->saveScreenshot(options_.screenshot);
+    if (!options_.screenshot.empty() && options_.frames < 0 && view_ &&
+        !view_->saveScreenshot(options_.screenshot))
+        return 1;  // the picture asked for is not there: no success
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "TestSupport.h"
 #include "base/Log.h"
+#include "base/Ref.h"
 #include "scene/LabelBMFont.h"
 #include "scene/ParticleSystem.h"
 
@@ -84,6 +85,7 @@ TEST(HostileParticles, CountsAndBlendFactorsAreCheckedBeforeUse) {
         for (int frame = 0; frame < 3; ++frame) p->update(1.0f / 60);
         EXPECT_LE(static_cast<int>(p->particles().size()), c.total);
     }
+    AutoreleasePool::getInstance().clear();  // no director runs here to drain it
 }
 
 TEST(HostileBitmapFont, IdsThatAreNoCharacterAreSkipped) {

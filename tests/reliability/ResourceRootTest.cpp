@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "base/Ref.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"
 #include "services/FileUtils.h"
@@ -32,4 +33,5 @@ TEST(ResourceRoot, ARelativeRootFindsTheSheetsAndTheirPictures) {
         TextureCache::getInstance().removeAllTextures();
     }
     files.setResourceRoot(saved);
+    AutoreleasePool::getInstance().clear();  // no director runs here to drain it
 }
