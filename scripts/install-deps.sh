@@ -8,6 +8,7 @@ pkgs=(
   libegl-dev libgles-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
 )
 arm64_pkgs=()

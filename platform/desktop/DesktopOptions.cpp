@@ -1,5 +1,6 @@
 #include "DesktopOptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,9 @@ namespace {
 bool parseLong(const char* text, long& out) {
     if (!text || !*text) return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (*end) return false;
+    if (*end || errno == ERANGE) return false;  // a count past long's range is no count
     out = v;
     return true;
 }

@@ -21,6 +21,7 @@
 #include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Ref.h"
 #include "core/Director.h"
 #include "scene/Scene.h"
 #include "services/Application.h"
@@ -87,6 +88,12 @@ int main(int argc, char** argv) {
     session.start(options);
 
     DesktopLoop loop(options);
+    // Whatever a scene made before it failed (a canvas's render texture) is
+    // still in the autorelease pool: it is released on every way out, while
+    // the drawing context it belongs to is still open.
+    struct DrainOnExit {
+        ~DrainOnExit() { eng::AutoreleasePool::getInstance().clear(); }
+    } drainOnExit;
     if (!loop.open()) return 1;
 
     if (options.scene == "test") {

@@ -9,6 +9,7 @@ Conditions on the report are given as KEY>=N or KEY=VALUE after "--".
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -74,9 +75,7 @@ def main():
         check(report, conditions)
     elif command == "restart":
         data = os.path.join(folder, "data")
-        if os.path.isdir(data):
-            for name in os.listdir(data):
-                os.remove(os.path.join(data, name))
+        shutil.rmtree(data, ignore_errors=True)
         run(binary, args + ["--data-dir", data, "--report", report_path])
         first = stored(data)
         first_report = read_report(report_path)
