@@ -15,17 +15,24 @@ function(qv_library name dir)
     endif()
 endfunction()
 
-# qv_test(NAME DIR [DEPS ...]): one GoogleTest binary for one test folder.
+# qv_test(NAME DIR [DEPS ...] [LABEL AREA]): one GoogleTest binary for one test
+# folder; with LABEL, `ctest -L AREA` runs its tests.
 function(qv_test name dir)
+    cmake_parse_arguments(QT "" "LABEL" "" ${ARGN})
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    target_link_libraries(${name} PRIVATE ${QT_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    set(labels)
+    if(QT_LABEL)
+        set(labels PROPERTIES LABELS ${QT_LABEL})
+    endif()
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-        DISCOVERY_TIMEOUT 60)
+        DISCOVERY_TIMEOUT 60
+        ${labels})
     qv_test_environment(${name})
 endfunction()
 
