@@ -51,6 +51,8 @@ bool QvPoolManager::build() {
 
     buildRain();
     renderTexture_ = eng::RenderTexture::create(width_, height_);
+    // The grid overlay clears and redraws its canvas every frame.
+    if (renderTexture_) renderTexture_->getTarget()->setRedrawnEachFrame(true);
     for (auto& levelUp : levelUp_) levelUp = eng::ParticleSystem::create("level_up.plist");
 
     elements_.reserve(kElementCount);

@@ -10,6 +10,7 @@
 #include "input/Accelerometer.h"
 #include "input/KeypadDispatcher.h"
 #include "input/TouchDispatcher.h"
+#include "render/CaptureRenderer.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
 #include "render/NullRenderer.h"
@@ -24,6 +25,8 @@ DesktopLoop::DesktopLoop(const DesktopOptions& options) : options_(options) {}
 
 DesktopLoop::~DesktopLoop() {
     eng::Director::getInstance().setRenderer(nullptr);
+    capture_.reset();
+    standIn_.reset();
     renderer_.reset();
     view_.reset();
     SDL_Quit();
@@ -67,8 +70,25 @@ bool DesktopLoop::open() {
         }
         if (view_) eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     }
-    if (!renderer_) renderer_ = std::make_unique<eng::NullRenderer>();
+    if (!renderer_) {
+        auto null = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        null->setRecording(false);  // nobody reads what it would have drawn
+        renderer_ = std::move(null);
+    }
     director.setRenderer(renderer_.get());
+    if (view_ && view_->isOffscreen() && !options_.screenshot.empty()) {
+        // Only the frame the screenshot keeps is drawn through GL: the one
+        // --frames names, or the one in which the game ends. Canvases and
+        // baked pictures still draw through GL every time.
+        standIn_ = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        standIn_->setRecording(false);
+        capture_ = std::make_unique<eng::CaptureRenderer>(*renderer_, *standIn_);
+        capture_->setFrameChooser(
+            [this, &director] { return frame_ == options_.frames || director.isEnding(); });
+        director.setRenderer(capture_.get());
+    }
     director.setInputPump([this] { pumpEvents(); });
     return true;
 }
@@ -159,6 +179,7 @@ int DesktopLoop::run() {
     // replay, a soak, a screenshot) plays out the same every time.
     bool fixedStep = !view_ || view_->isOffscreen();
     for (long frame = 1; !quit_ && !director.isEnding(); ++frame) {
+        frame_ = frame;
         float dt = kFrame;
         if (!fixedStep) {
             auto now = Clock::now();
