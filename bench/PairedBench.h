@@ -10,11 +10,12 @@
 
 namespace pairedbench {
 
-// `units` is what one pass handles (sprites, nodes): the figures are per unit.
+// `units` is what one pass handles (sprites, nodes): the figures are per unit,
+// in nanoseconds, or in milliseconds with `millis` (whole processes).
 // `target` is the ratio the engine should stay within.
 template <class Engine, class Baseline>
-void run(benchmark::State& state, double units, double target, Engine&& engine,
-         Baseline&& baseline) {
+void run(benchmark::State& state, double units, double target, Engine&& engine, Baseline&& baseline,
+         bool millis = false) {
     using Clock = std::chrono::steady_clock;
     double engineSeconds = 0, baselineSeconds = 0;
     for (auto _ : state) {
@@ -27,8 +28,9 @@ void run(benchmark::State& state, double units, double target, Engine&& engine,
         baselineSeconds += std::chrono::duration<double>(t2 - t1).count();
     }
     const double n = static_cast<double>(state.iterations()) * units;
-    state.counters["engine_ns"] = engineSeconds / n * 1e9;
-    state.counters["baseline_ns"] = baselineSeconds / n * 1e9;
+    const double scale = millis ? 1e3 : 1e9;
+    state.counters[millis ? "engine_ms" : "engine_ns"] = engineSeconds / n * scale;
+    state.counters[millis ? "baseline_ms" : "baseline_ns"] = baselineSeconds / n * scale;
     state.counters["ratio"] = baselineSeconds > 0 ? engineSeconds / baselineSeconds : 0;
     state.counters["target"] = target;
 }
