@@ -260,6 +260,8 @@ void BM_BoardScreenFrame(benchmark::State& state) {
     for (auto _ : state) d.mainLoop(kFrame);
     d.mainLoop(kFrame);  // counts the last frame
     meter.report(state, gl);
+    // A calm board's draw calls, canvas pass included, should stay within this.
+    state.counters["draw_call_target"] = 8;
 }
 BENCHMARK(BM_BoardScreenFrame)
     ->ArgNames({"moving_type", "gl"})

@@ -115,7 +115,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     Color4B c{static_cast<std::uint8_t>(sc.r * displayedColor_.r / 255),
               static_cast<std::uint8_t>(sc.g * displayedColor_.g / 255),
               static_cast<std::uint8_t>(sc.b * displayedColor_.b / 255), a};
-    Texture2D* tex = sprite_->getTexture();
+    Texture2D* tex = sprite_->drawnTexture();
     if (!tex || tex->hasPremultipliedAlpha()) {
         c.r = static_cast<std::uint8_t>(c.r * a / 255);
         c.g = static_cast<std::uint8_t>(c.g * a / 255);

@@ -13,6 +13,7 @@
 #include "input/Accelerometer.h"
 #include "input/KeypadDispatcher.h"
 #include "input/TouchDispatcher.h"
+#include "render/CaptureRenderer.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
 #include "render/NullRenderer.h"
@@ -27,6 +28,8 @@ DesktopLoop::DesktopLoop(const DesktopOptions& options) : options_(options) {}
 
 DesktopLoop::~DesktopLoop() {
     eng::Director::getInstance().setRenderer(nullptr);
+    capture_.reset();
+    standIn_.reset();
     renderer_.reset();
     view_.reset();
     SDL_Quit();
@@ -37,13 +40,10 @@ bool DesktopLoop::open() {
     director.setWinSize({float(options_.width), float(options_.height)});
 
     // Headless with a screenshot still draws for real, into an off-screen
-    // context; headless without one draws nothing at all, and neither does a
-    // fast run (no window either: there would be nothing to see).
-    if (options_.fast && !options_.screenshot.empty()) {
-        eng::log("Quorvel: --fast draws nothing; the screenshot is skipped");
-        options_.screenshot.clear();
-    }
-    bool wantGL = !options_.fast && (!options_.headless || !options_.screenshot.empty());
+    // context (only the captured frame, see below, so a fast run stays fast);
+    // headless without one draws nothing at all, and neither does a fast run
+    // in a window (no window either: there would be nothing to see).
+    bool wantGL = options_.headless ? !options_.screenshot.empty() : !options_.fast;
     if (wantGL) {
         eng::GLView::Options vo;
         vo.width = options_.width;
@@ -74,8 +74,25 @@ bool DesktopLoop::open() {
         }
         if (view_) eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     }
-    if (!renderer_) renderer_ = std::make_unique<eng::NullRenderer>();
+    if (!renderer_) {
+        auto null = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        null->setRecording(false);  // nobody reads what it would have drawn
+        renderer_ = std::move(null);
+    }
     director.setRenderer(renderer_.get());
+    if (view_ && view_->isOffscreen() && !options_.screenshot.empty()) {
+        // Only the frame the screenshot keeps is drawn through GL: the one
+        // --frames names, or the one in which the game ends. Canvases and
+        // baked pictures still draw through GL every time.
+        standIn_ = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        standIn_->setRecording(false);
+        capture_ = std::make_unique<eng::CaptureRenderer>(*renderer_, *standIn_);
+        capture_->setFrameChooser(
+            [this, &director] { return frame_ == options_.frames || director.isEnding(); });
+        director.setRenderer(capture_.get());
+    }
     director.setInputPump([this] { pumpEvents(); });
     director.setFrameEndHook([this] { frameEnded(); });
     return true;
@@ -202,6 +219,7 @@ int DesktopLoop::run() {
     // rather than skipping it ahead.
     const bool paced = view_ && !view_->isOffscreen();
     for (long frame = 1; !quit_ && !director.isEnding(); ++frame) {
+        frame_ = frame;
         if (director.isAnimating()) {
             director.mainLoop(kFrame);
         } else {

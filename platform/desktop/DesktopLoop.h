@@ -6,7 +6,9 @@
 #include "DesktopOptions.h"
 
 namespace eng {
+class CaptureRenderer;
 class GLView;
+class NullRenderer;
 class Renderer;
 }  // namespace eng
 
@@ -34,6 +36,11 @@ private:
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;
     std::unique_ptr<eng::Renderer> renderer_;
+    // Headless with a screenshot: the frames before the one captured are
+    // drawn by the null renderer, the captured one through GL.
+    std::unique_ptr<eng::NullRenderer> standIn_;
+    std::unique_ptr<eng::CaptureRenderer> capture_;
+    long frame_ = 0;
     bool quit_ = false;
     bool mouseDown_ = false;
     int tiltX_ = 0, tiltY_ = 0;  // arrow keys held: -1, 0 or 1 on each axis
