@@ -9,6 +9,8 @@ pkgs=(
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
   fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
+  # the package test: dpkg-shlibdeps and file for the dependencies, the validators
+  dpkg-dev file desktop-file-utils appstream
 )
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis.

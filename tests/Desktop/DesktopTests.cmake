@@ -1,0 +1,13 @@
+# The desktop home's tests carry the label `desktop`.
+set(qv_desktop_labels "${CMAKE_CURRENT_BINARY_DIR}/desktop_tests_labels.cmake")
+file(WRITE "${qv_desktop_labels}"
+    "if(desktop_tests_TESTS)\n  set_tests_properties(\${desktop_tests_TESTS} PROPERTIES LABELS desktop)\nendif()\n")
+set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${qv_desktop_labels}")
+
+# The Debian package: built, listed, unpacked into a scratch root and played
+# headless from another folder (tests/Desktop/package_test.sh).
+add_test(NAME desktop_package
+    COMMAND /bin/sh ${CMAKE_CURRENT_SOURCE_DIR}/Desktop/package_test.sh
+            "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/test-data/desktop_package")
+set_tests_properties(desktop_package PROPERTIES LABELS desktop TIMEOUT 300
+    ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
