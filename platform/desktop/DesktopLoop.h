@@ -10,6 +10,9 @@ class GLView;
 class Renderer;
 }  // namespace eng
 
+class DesktopBoardInput;
+class DesktopWindow;
+
 class DesktopLoop {
 public:
     explicit DesktopLoop(const DesktopOptions& options);
@@ -23,6 +26,9 @@ public:
     // Returns the process exit code.
     int run();
 
+    // The window's own handling (null without a real window).
+    DesktopWindow* window() const { return window_.get(); }
+
 private:
     void pumpEvents();
     void updateTilt();
@@ -30,6 +36,8 @@ private:
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;
     std::unique_ptr<eng::Renderer> renderer_;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<DesktopBoardInput> boardInput_;
     bool quit_ = false;
     bool mouseDown_ = false;
     int tiltX_ = 0, tiltY_ = 0;  // arrow keys held: -1, 0 or 1 on each axis

@@ -77,6 +77,7 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--size") {
             const char* v = needValue();
             if (v && !parseSize(v, o.width, o.height)) o.error = "--size takes WxH, e.g. 720x1280";
+            o.sizeGiven = true;
         } else if (a == "--scale") {
             const char* v = needValue();
             if (v) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ContactSheetScene.h"
+#include "DesktopLifecycle.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "Sandbox.h"
@@ -76,6 +77,12 @@ int main(int argc, char** argv) {
     eng::seedRandom48(options.seed ? *options.seed : static_cast<long>(std::time(nullptr)));
     if (options.headless) eng::AudioEngine::getInstance().useNullBackend();
 
+    // Until the game's own launch is installed, the window's trips to the
+    // background do what the game's would.
+    const bool gameLaunch = app.getDelegate() && options.scene.empty() && options.level.empty();
+    static DesktopLifecycle lifecycle;
+    if (!gameLaunch) app.setDelegate(&lifecycle);
+
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
 
@@ -85,7 +92,7 @@ int main(int argc, char** argv) {
         if (!startContactSheetScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
-    } else if (app.getDelegate()) {
+    } else if (gameLaunch) {
         if (!app.launch()) return 1;
     } else {
         eng::log(
