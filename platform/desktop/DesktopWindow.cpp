@@ -91,8 +91,10 @@ bool DesktopWindow::handleEvent(const SDL_Event& e) {
 void DesktopWindow::sizeChanged() {
     SDL_Window* w = view_.window();
     if (!w) return;
+    // Only a window's own size is kept, never the screen's: a size that comes
+    // while full screen (even one that arrives just after leaving it) is not.
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
-    if (!full && !minimised_) SDL_GetWindowSize(w, &windowedW_, &windowedH_);
+    if (!full && !fullscreen_ && !minimised_) SDL_GetWindowSize(w, &windowedW_, &windowedH_);
     if (!view_.refreshSize()) return;
     const eng::Size design = view_.getDesignSize();
     if (renderer_) renderer_->resizeScreen(design, view_.drawableWidth(), view_.drawableHeight());
@@ -111,6 +113,9 @@ void DesktopWindow::setFullscreen(bool on) {
         return;
     }
     fullscreen_ = on;
+    // Back to the size it had before; not every window system restores it.
+    if (!on && windowedW_ >= kMinSide && windowedH_ >= kMinSide)
+        SDL_SetWindowSize(w, windowedW_, windowedH_);
     save();
 }
 

@@ -11,3 +11,8 @@ add_test(NAME desktop_package
             "${CMAKE_BINARY_DIR}" "${CMAKE_BINARY_DIR}/test-data/desktop_package")
 set_tests_properties(desktop_package PROPERTIES LABELS desktop TIMEOUT 300
     ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+
+# The cursor's tests draw their boards as text, as the board tests do.
+if(TARGET desktop_tests)
+    target_include_directories(desktop_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/Board)
+endif()
