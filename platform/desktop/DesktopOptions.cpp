@@ -51,7 +51,12 @@ const char* desktopUsage() {
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
-           "                       (default: the one the game picks for the window width)\n";
+           "                       (default: the one the game picks for the window width)\n"
+           "\n"
+           "In the window: the mouse is the finger; F11 or Alt+Enter fill the screen.\n"
+           "On a board: the arrows (two at once: a diagonal) or Q E Z C move the cursor,\n"
+           "Space starts and lifts a chain, Escape drops it; a gamepad's pad or left stick,\n"
+           "A and B do the same. Shift+arrows tilt the board. Escape is the back key.\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {

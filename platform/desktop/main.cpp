@@ -1,5 +1,6 @@
 // The desktop entry of Quorvel: a window (SDL2 + OpenGL ES 2), the mouse as the
-// finger, Escape/Backspace as the back key, the arrow keys as the tilt.
+// finger, Escape/Backspace as the back key, the arrow keys as the tilt (or,
+// on a board, as its cursor's keys; see DesktopBoardInput).
 #include <unistd.h>
 
 #include <climits>

@@ -203,11 +203,9 @@ TEST(DesktopWindowSettings, ABrokenStoredSizeIsIgnoredAndABigOneFitsTheScreen) {
         bool used;
         int designW, designH;
     } cases[] = {
-        {800, 600, true, 1600, 1200},   // at scale 0.5 a point is two design units
+        {800, 600, true, 1600, 1200},    // at scale 0.5 a point is two design units
         {5000, 3000, true, 3840, 2100},  // larger than the screen: the screen's size
-        {-5, 700, false, 0, 0},
-        {800, 40, false, 0, 0},
-        {99999, 700, false, 0, 0},
+        {-5, 700, false, 0, 0},         {800, 40, false, 0, 0}, {99999, 700, false, 0, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.storedW << " x " << c.storedH);
