@@ -52,6 +52,19 @@ bool QvBoardCursor::init() {
     return true;
 }
 
+QvBoardCursor::~QvBoardCursor() {
+    if (g_current == this) g_current = nullptr;
+}
+
+void QvBoardCursor::syncHolding() {
+    // Someone else may have ended the finger (all touches cancelled, a screen
+    // going away): then the cursor holds nothing any more.
+    if (holding_ && !eng::TouchDispatcher::getInstance().getTouch(kFinger)) {
+        holding_ = false;
+        redraw();
+    }
+}
+
 void QvBoardCursor::onEnter() {
     eng::Layer::onEnter();
     g_current = this;
@@ -109,6 +122,7 @@ void QvBoardCursor::step(int dc, int dr) {
     show();
     const QvGameLogic* logic = game_->getLogic();
     if (!logic || column_ < 0) return;
+    syncHolding();
     dc = sign(dc);
     dr = sign(dr);
     // A step off the board is no step: the cursor stays where the player can see it.
@@ -171,6 +185,7 @@ void QvBoardCursor::update(float dt) {
 
 void QvBoardCursor::press() {
     if (!placeOnBoard()) return;
+    syncHolding();
     setVisible(true);
     auto& touches = eng::TouchDispatcher::getInstance();
     if (holding_) {
@@ -185,6 +200,7 @@ void QvBoardCursor::press() {
 }
 
 bool QvBoardCursor::cancel() {
+    syncHolding();
     if (!holding_) return false;
     // As a finger takes a chain back: onto each earlier cell in turn, then up
     // from the first one, where a chain of one removes nothing.

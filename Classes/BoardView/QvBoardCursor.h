@@ -38,6 +38,7 @@ public:
     static QvBoardCursor* attachTo(QvGame* game);
     // The cursor of the running screen (the last one to enter), or null.
     static QvBoardCursor* current();
+    ~QvBoardCursor() override;
 
     // The keys and the pad press and release directions; a stick pushed into
     // a diagonal presses two at once.
@@ -69,6 +70,7 @@ private:
     bool placeOnBoard();
     void redraw();
     void show();
+    void syncHolding();
     // The held directions as a step, with `extra` added on its free axis.
     void stepHeld(int extraDc, int extraDr);
 

@@ -10,9 +10,9 @@
 #include <map>
 #include <vector>
 
-#include "QvConstants.h"  // before BoardText.h, which reads the default preferences
 #include "BoardText.h"
 #include "QvBoardCursor.h"
+#include "QvConstants.h"  // before BoardText.h, which reads the default preferences
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "SandboxWindowFixture.h"
@@ -61,7 +61,9 @@ public:
     void onTouchMoved(Touch* t) override { add('m', t); }
     void onTouchEnded(Touch* t) override { add('e', t); }
     void onTouchCancelled(Touch* t) override { add('c', t); }
-    void add(char phase, Touch* t) { events.push_back({*frame, phase, t->getID(), t->getLocation()}); }
+    void add(char phase, Touch* t) {
+        events.push_back({*frame, phase, t->getID(), t->getLocation()});
+    }
 
     const int* frame = nullptr;
     std::vector<TouchEvent> events;
@@ -133,7 +135,8 @@ protected:
 
     // The same road with a finger, on a fresh board, each touch on the frame
     // the device made it: the records the sandbox wrote for it.
-    std::vector<std::string> fingerChain(std::vector<TouchEvent> device) {  // a copy: the recorder goes
+    std::vector<std::string> fingerChain(
+        std::vector<TouchEvent> device) {  // a copy: the recorder goes
         const std::size_t before = chainLines().size();
         startDrawnBoard();
         auto& touches = TouchDispatcher::getInstance();
@@ -178,8 +181,10 @@ protected:
     }
     // The left stick pushed fully (x right, y down as the stick counts) and let go.
     void flick(int x, int y) {
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * 32767));
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y * 32767));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX,
+                                   static_cast<Sint16>(x * 32767));
+        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY,
+                                   static_cast<Sint16>(y * 32767));
         step(1);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
         SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
