@@ -148,10 +148,16 @@ bool GLView::refreshSize() {
         dw = w;
         dh = h;
     }
-    const int designW =
-        std::max(1, static_cast<int>(static_cast<float>(w) / options_.scale + 0.5f));
-    const int designH =
-        std::max(1, static_cast<int>(static_cast<float>(h) / options_.scale + 0.5f));
+    // A side the window still has keeps its design length: at a scale such as
+    // 0.75 a 720-unit side is 540 points, and 540 points read back must not
+    // become 719 units.
+    auto follow = [this](int points, int design) {
+        if (static_cast<int>(static_cast<float>(design) * options_.scale + 0.5f) == points)
+            return design;
+        return std::max(1, static_cast<int>(static_cast<float>(points) / options_.scale + 0.5f));
+    };
+    const int designW = follow(w, options_.width);
+    const int designH = follow(h, options_.height);
     if (designW == options_.width && designH == options_.height && dw == drawableW_ &&
         dh == drawableH_)
         return false;

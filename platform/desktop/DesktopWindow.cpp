@@ -38,8 +38,14 @@ bool DesktopWindow::rememberedDesignSize(float scale, const SDL_Rect& usable, in
         w = std::min(w, usable.w);
         h = std::min(h, usable.h);
     }
-    width = std::max(1, static_cast<int>(static_cast<float>(w) / scale + 0.5f));
-    height = std::max(1, static_cast<int>(static_cast<float>(h) / scale + 0.5f));
+    // A side as the default window has it keeps the default design length.
+    auto design = [scale](int points, int fallback) {
+        if (static_cast<int>(static_cast<float>(fallback) * scale + 0.5f) == points)
+            return fallback;
+        return std::max(1, static_cast<int>(static_cast<float>(points) / scale + 0.5f));
+    };
+    width = design(w, width);
+    height = design(h, height);
     return true;
 }
 

@@ -37,8 +37,9 @@ public:
     DesktopWindow& operator=(const DesktopWindow&) = delete;
 
     // The window's stored size, as a design size at the view's scale, within
-    // `usable` (the screen's usable bounds in points; empty: unchecked). False
-    // when nothing usable is stored.
+    // `usable` (the screen's usable bounds in points; empty: unchecked). In,
+    // width and height are the default design size, which a side of the
+    // default window's length keeps. False when nothing usable is stored.
     static bool rememberedDesignSize(float scale, const SDL_Rect& usable, int& width, int& height);
     // Goes full screen when that was the last choice.
     void restoreFullscreen();

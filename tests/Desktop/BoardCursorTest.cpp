@@ -12,7 +12,6 @@
 
 #include "BoardText.h"
 #include "QvBoardCursor.h"
-#include "QvConstants.h"  // before BoardText.h, which reads the default preferences
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "SandboxWindowFixture.h"

@@ -199,20 +199,28 @@ TEST(DesktopWindowSettings, ABrokenStoredSizeIsIgnoredAndABigOneFitsTheScreen) {
     int w = 0, h = 0;
     EXPECT_FALSE(DesktopWindow::rememberedDesignSize(0.5f, screen, w, h));  // nothing stored
     const struct {
+        float scale;
         int storedW, storedH;
         bool used;
         int designW, designH;
     } cases[] = {
-        {800, 600, true, 1600, 1200},    // at scale 0.5 a point is two design units
-        {5000, 3000, true, 3840, 2100},  // larger than the screen: the screen's size
-        {-5, 700, false, 0, 0},         {800, 40, false, 0, 0}, {99999, 700, false, 0, 0},
+        {0.5f, 800, 600, true, 1600, 1200},    // at scale 0.5 a point is two design units
+        {0.5f, 5000, 3000, true, 3840, 2100},  // larger than the screen: the screen's size
+        // The default window at a fitted scale: 720 x 1280 at 0.755 is 544 x 966
+        // points, which read back alone would be 721 x 1279.
+        {0.755f, 544, 966, true, 720, 1280},
+        {0.755f, 544, 980, true, 720, 1298},
+        {0.5f, -5, 700, false, 0, 0},
+        {0.5f, 800, 40, false, 0, 0},
+        {0.5f, 99999, 700, false, 0, 0},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.storedW << " x " << c.storedH);
+        SCOPED_TRACE(testing::Message() << c.storedW << " x " << c.storedH << " at " << c.scale);
         settings.setIntegerForKey(DesktopWindow::kWidthKey, c.storedW);
         settings.setIntegerForKey(DesktopWindow::kHeightKey, c.storedH);
-        w = h = 0;
-        EXPECT_EQ(DesktopWindow::rememberedDesignSize(0.5f, screen, w, h), c.used);
+        w = 720;  // the default design size goes in
+        h = 1280;
+        EXPECT_EQ(DesktopWindow::rememberedDesignSize(c.scale, screen, w, h), c.used);
         if (c.used) {
             EXPECT_EQ(w, c.designW);
             EXPECT_EQ(h, c.designH);
