@@ -163,6 +163,12 @@ bool GLRenderer::init(const GLView& view) {
     return true;
 }
 
+void GLRenderer::resizeScreen(const Size& design, int drawableWidth, int drawableHeight) {
+    design_ = design;
+    drawableW_ = drawableWidth;
+    drawableH_ = drawableHeight;
+}
+
 void GLRenderer::setFixedState() {
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);

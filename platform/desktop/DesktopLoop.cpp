@@ -6,7 +6,9 @@
 #include <cstdlib>
 #include <thread>
 
+#include "DesktopBoardInput.h"
 #include "DesktopInput.h"
+#include "DesktopWindow.h"
 #include "RunSession.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -27,6 +29,8 @@ constexpr int kMouseFinger = 0;
 DesktopLoop::DesktopLoop(const DesktopOptions& options) : options_(options) {}
 
 DesktopLoop::~DesktopLoop() {
+    boardInput_.reset();
+    window_.reset();  // stores the window's size while it still exists
     eng::Director::getInstance().setRenderer(nullptr);
     capture_.reset();
     standIn_.reset();
@@ -50,18 +54,32 @@ bool DesktopLoop::open() {
         vo.height = options_.height;
         vo.offscreen = options_.headless;
         vo.scale = options_.scale > 0 ? options_.scale : 1.0f;
+        SDL_Rect usable{};
         if (!options_.headless && options_.scale <= 0) {
             // Fit a tall design size into the screen we are on.
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                SDL_Rect usable;
                 if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
                     float fit = 0.92f * float(usable.h) / float(options_.height);
                     if (fit < 1.0f) vo.scale = fit;
                 }
             }
         }
+        // A player's window opens as it was left; one sized on the command line does not.
+        const bool remember = !options_.headless && !options_.sizeGiven && options_.scale <= 0;
+        if (remember) DesktopWindow::rememberedDesignSize(vo.scale, usable, vo.width, vo.height);
         view_ = eng::GLView::create(vo);
-        if (view_) renderer_ = eng::GLRenderer::create(*view_);
+        eng::GLRenderer* gl = nullptr;
+        if (view_) {
+            auto made = eng::GLRenderer::create(*view_);
+            gl = made.get();
+            renderer_ = std::move(made);
+        }
+        if (gl && !view_->isOffscreen()) {
+            director.setWinSize(view_->getDesignSize());
+            window_ = std::make_unique<DesktopWindow>(*view_, gl, remember);
+            if (remember) window_->restoreFullscreen();
+            boardInput_ = std::make_unique<DesktopBoardInput>();
+        }
         if (!renderer_) {
             view_.reset();
             if (!options_.headless) {
@@ -130,6 +148,8 @@ void DesktopLoop::pumpEvents() {
     using K = ReplayEvent::Kind;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (window_ && window_->handleEvent(e)) continue;
+        if (boardInput_ && boardInput_->handleEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -174,16 +194,6 @@ void DesktopLoop::pumpEvents() {
                 if (before != tiltX_ * 3 + tiltY_) tiltChanged_ = true;
                 break;
             }
-            case SDL_WINDOWEVENT:
-                // Losing the window's focus is the desktop's "going to the background".
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    ReplayEvent focus;
-                    focus.kind = K::Focus;
-                    focus.value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    input.live(focus);
-                }
-                break;
             default:
                 break;
         }

@@ -12,6 +12,9 @@ class NullRenderer;
 class Renderer;
 }  // namespace eng
 
+class DesktopBoardInput;
+class DesktopWindow;
+
 class DesktopLoop {
 public:
     explicit DesktopLoop(const DesktopOptions& options);
@@ -25,6 +28,9 @@ public:
     // Returns the process exit code: 1 when a screenshot was asked for and
     // could not be written.
     int run();
+
+    // The window's own handling (null without a real window).
+    DesktopWindow* window() const { return window_.get(); }
 
 private:
     // The screenshot of the frame just drawn; the exit code of the run.
@@ -41,6 +47,8 @@ private:
     std::unique_ptr<eng::NullRenderer> standIn_;
     std::unique_ptr<eng::CaptureRenderer> capture_;
     long frame_ = 0;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<DesktopBoardInput> boardInput_;
     bool quit_ = false;
     bool mouseDown_ = false;
     int tiltX_ = 0, tiltY_ = 0;  // arrow keys held: -1, 0 or 1 on each axis

@@ -68,7 +68,12 @@ const char* desktopUsage() {
            "  --replay FILE        play a recorded game again and check that it plays out\n"
            "                       the same: exit 0 identical, 1 different, 2 unreadable\n"
            "  --crash-after N      abort after frame N (to try crash replays, which go to\n"
-           "                       replays/ in the data folder)\n";
+           "                       replays/ in the data folder)\n"
+           "\n"
+           "In the window: the mouse is the finger; F11 or Alt+Enter fill the screen.\n"
+           "On a board: the arrows (two at once: a diagonal) or Q E Z C move the cursor,\n"
+           "Space starts and lifts a chain, Escape drops it; a gamepad's pad or left stick,\n"
+           "A and B do the same. Shift+arrows tilt the board. Escape is the back key.\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
@@ -94,6 +99,7 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--size") {
             const char* v = needValue();
             if (v && !parseSize(v, o.width, o.height)) o.error = "--size takes WxH, e.g. 720x1280";
+            o.sizeGiven = true;
         } else if (a == "--scale") {
             const char* v = needValue();
             if (v) {
