@@ -68,7 +68,8 @@ std::vector<ReplayEvent> sampleEvents() {
     failed.value = -1;
     failed.error = "Could not resolve host";
     ReplayEvent& hash = add(60, K::Hash);
-    for (int i = 0; i < StateHash::kParts; ++i) hash.hash.parts[i] = 0x0123456789abcdefull * (i + 1);
+    for (int i = 0; i < StateHash::kParts; ++i)
+        hash.hash.parts[i] = 0x0123456789abcdefull * (i + 1);
     return out;
 }
 
@@ -177,7 +178,8 @@ TEST(ReplayRecorder, ACrashLeavesTheWholeLinesSoFarUnderACrashName) {
     std::sort(names.begin(), names.end());
     ASSERT_EQ(crashes.size(), 1u);
     EXPECT_EQ(names.size(), 2u) << "only the live run's armed file stays beside the crash";
-    EXPECT_EQ(crashes[0].filename().string().size(), std::string("crash-20261224-203000.qvr").size());
+    EXPECT_EQ(crashes[0].filename().string().size(),
+              std::string("crash-20261224-203000.qvr").size());
     Replay r;
     std::string error;
     ASSERT_TRUE(readReplayFile(crashes[0].string(), r, error)) << error;
