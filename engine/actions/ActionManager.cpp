@@ -123,9 +123,12 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    // In the order the targets came, never the index's (address) order: what
+    // a release destroys on the way must not depend on where things live.
     std::vector<Node*> targets;
-    targets.reserve(index_.size());
-    for (auto& [t, e] : index_) targets.push_back(t);
+    targets.reserve(entries_.size());
+    for (const Entry* e : entries_)
+        if (!e->removed) targets.push_back(e->target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 

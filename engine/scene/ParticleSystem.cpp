@@ -349,7 +349,11 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     const float opacity = displayedOpacity_ / 255.f;
     quads_.clear();
     quads_.reserve(particles_.size());
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+    // Rounds half away from zero as lround does, without the library call: for
+    // a non-negative float, adding one half in double is exact.
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(static_cast<double>(clamp01(v) * 255) + 0.5);
+    };
     // Free and relative particles stay where they were born while the emitter
     // moves on: its move since then is measured in the world (or the parent)
     // and taken back into the emitter's own space, which may be scaled or
@@ -370,8 +374,12 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
         float m = premultiply ? a : 1.f;
         Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
         float h = p.size * 0.5f;
-        float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
-        float cr = std::cos(r), sr = std::sin(r);
+        float cr = 1, sr = 0;
+        if (p.rotation != 0) {
+            float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
+            cr = std::cos(r);
+            sr = std::sin(r);
+        }
         auto corner = [&](float x, float y) {
             return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr};
         };

@@ -54,7 +54,7 @@ const char* desktopUsage() {
            "                       through real touches, then quits (the play screen\n"
            "                       also quits at game over)\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
-           "                       score, levels completed, result, frames, seconds)\n"
+           "                       score, levels completed, result, frames, seconds, state hash)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
