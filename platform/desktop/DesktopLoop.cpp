@@ -107,8 +107,10 @@ bool DesktopLoop::open() {
             eng::Size{float(options_.width), float(options_.height)});
         standIn_->setRecording(false);
         capture_ = std::make_unique<eng::CaptureRenderer>(*renderer_, *standIn_);
-        capture_->setFrameChooser(
-            [this, &director] { return frame_ == options_.frames || director.isEnding(); });
+        // (--frames 0 still runs and saves one frame.)
+        capture_->setFrameChooser([this, &director] {
+            return (options_.frames >= 0 && frame_ >= options_.frames) || director.isEnding();
+        });
         director.setRenderer(capture_.get());
     }
     director.setInputPump([this] { pumpEvents(); });
