@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "ElementPref.h"
 #include "QvConstants.h"
@@ -193,7 +194,7 @@ struct BoardScreen {
             }
         s->level_map = QvLevelManager::sharedLevelManager()->generateRandomField(
             s->drop_matrix, MODE_STAGES, s->colums, s->rows, kinds, s->prefs);
-        game->start(*s, true);
+        game->start(std::move(*s), true);
         s->release();
         // Let the entry animations finish.
         for (int i = 0; i < 120; ++i) d.mainLoop(kFrame);

@@ -1,6 +1,15 @@
 # Every library comes from Debian's packages (scripts/install-deps.sh).
-find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+if(QV_RULES_ONLY)
+    # The portable libraries need only JsonCpp; the tests build GoogleTest from
+    # the source Debian ships with it, for whatever processor is the target.
+    find_package(jsoncpp 1.9 CONFIG REQUIRED)
+    if(QV_BUILD_TESTS)
+        add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)  # GTest::gtest, ::gmock, ::gtest_main
+    endif()
+    return()
+endif()
+find_package(PkgConfig REQUIRED)
 find_package(SDL2 2.26 CONFIG REQUIRED)
 find_package(SDL2_mixer 2.6 CONFIG REQUIRED)
 find_package(SDL2_ttf 2.20 CONFIG REQUIRED)
@@ -23,11 +32,7 @@ endif()
 if(NOT DEFINED ENV{JAVA_HOME} AND EXISTS /usr/lib/jvm/java-17-openjdk-amd64)
     set(ENV{JAVA_HOME} /usr/lib/jvm/java-17-openjdk-amd64)
 endif()
-# The tests run the bridge on a real JVM, so there the JDK is required.
-if(QV_BUILD_TESTS)
-    find_package(Java 17 REQUIRED COMPONENTS Development)
-    find_package(JNI 17 REQUIRED COMPONENTS JVM)
-else()
-    find_package(Java 17 COMPONENTS Development)
-    find_package(JNI 17 COMPONENTS JVM)
-endif()
+# The JDK builds the Java side of the bridge and runs it in the JNI tests;
+# without one those are left out, and tests/CMakeLists.txt says so.
+find_package(Java 17 COMPONENTS Development)
+find_package(JNI 17 COMPONENTS JVM)

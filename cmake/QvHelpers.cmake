@@ -15,35 +15,67 @@ function(qv_library name dir)
     endif()
 endfunction()
 
-# qv_test(NAME DIR [DEPS ...]): one GoogleTest binary for one test folder.
-function(qv_test name dir)
+# The environment every test runs in, written once: the assets of the source
+# tree, the tests' own data, off-screen video and silent audio, OpenGL ES 2
+# only (so ES3-only code fails here rather than on a phone), and the GL and
+# JVM drivers' lifetime allocations kept out of the leak reports.
+set(QV_TEST_ENV
+    "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources"
+    "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
+    "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+if(CMAKE_CROSSCOMPILING_EMULATOR)
+    # Child processes a test starts run through the same emulator as the test.
+    string(REPLACE ";" " " emulator "${CMAKE_CROSSCOMPILING_EMULATOR}")
+    list(APPEND QV_TEST_ENV "QV_TEST_EMULATOR=${emulator}")
+endif()
+
+# qv_test(NAME DIR LABEL [DEPS ...]): one GoogleTest binary for one test folder,
+# its tests labelled LABEL (ctest -L LABEL runs one area).
+function(qv_test name dir label)
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
     target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    qv_discover_tests(${name} ${label})
+endfunction()
+
+# qv_discover_tests(TARGET LABEL): registers every test of a GoogleTest binary.
+function(qv_discover_tests name label)
     gtest_discover_tests(${name}
         WORKING_DIRECTORY "${CMAKE_SOURCE_DIR}"
-        DISCOVERY_TIMEOUT 60)
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES LABELS ${label})
     qv_test_environment(${name})
 endfunction()
 
-# qv_test_environment(TARGET): the environment every discovered test of TARGET
-# runs in. gtest_discover_tests (CMake 3.25) splits a list given as a property
-# value, which kept only the first variable; so the list is set by a small
-# CTest script that runs after the discovered tests are known.
+# qv_test_environment(TARGET): QV_TEST_ENV for every discovered test of TARGET,
+# and whatever they save (progress, credentials, the desktop's game service)
+# lands in the build tree, never in the user's own data. gtest_discover_tests
+# (CMake 3.25) splits a list given as a property value, which kept only the
+# first variable; so the list is set by a small CTest script that runs after
+# the discovered tests are known.
 function(qv_test_environment name)
-    set(env
-        "QUORVEL_RESOURCES=${CMAKE_SOURCE_DIR}/Resources"
-        "QV_TEST_DATA=${CMAKE_SOURCE_DIR}/tests/data"
-        # Whatever a test saves (progress, credentials, the desktop's game
-        # service) lands in the build tree, never in the user's own data.
-        "QUORVEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data"
-        "SDL_AUDIODRIVER=dummy" "SDL_VIDEODRIVER=offscreen" "MESA_GLES_VERSION_OVERRIDE=2.0"
-        "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp")
+    set(env ${QV_TEST_ENV} "QUORVEL_DATA_DIR=${CMAKE_BINARY_DIR}/test-data")
     set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_environment.cmake")
     file(WRITE "${script}"
         "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES ENVIRONMENT \"${env}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
+# qv_run_test(NAME LABEL [TIMEOUT S] [CHECKS ...] COMMAND PROGRAM [ARGS ...]):
+# a whole-program test. tests/support/run_check.sh runs PROGRAM in QV_TEST_ENV
+# and applies the CHECKS (its options: --rc, --expect, --reject, --fresh, --env,
+# --png, --then).
+function(qv_run_test name label)
+    cmake_parse_arguments(PARSE_ARGV 2 R "" "TIMEOUT" "CHECKS;COMMAND")
+    if(NOT R_TIMEOUT)
+        set(R_TIMEOUT 120)
+    endif()
+    add_test(NAME ${name}
+        COMMAND bash "${CMAKE_SOURCE_DIR}/tests/support/run_check.sh" ${R_CHECKS} -- ${R_COMMAND})
+    set_tests_properties(${name} PROPERTIES LABELS ${label} TIMEOUT ${R_TIMEOUT}
+        ENVIRONMENT "${QV_TEST_ENV};QV_PNG_CHECK=$<TARGET_FILE:png_check>")
 endfunction()

@@ -3,13 +3,18 @@
 # then the same tests under the address, undefined-behaviour and leak sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh --tests
 export JAVA_HOME=${JAVA_HOME:-/usr/lib/jvm/java-17-openjdk-amd64}
 # No display or audio device is needed: tests draw off-screen and mix into nothing.
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy MESA_GLES_VERSION_OVERRIDE=2.0
 # The packages above include off-screen GL, so here the drawing tests must run, not skip.
 export QV_REQUIRE_GL=1
+# The JDK is installed above too: the bridge's real-JVM test must be built, not skipped.
+export QV_REQUIRE_JDK=1
 jobs=$(nproc)
+
+# The C++ files follow .clang-format (scripts/format.sh applies it).
+scripts/format.sh --check
 
 cmake --preset debug >/dev/null
 cmake --build --preset debug -j "$jobs"
@@ -18,6 +23,13 @@ if [ -d Resources/levels ]; then
   build/debug/level-validator Resources/levels
 fi
 build/debug/quorvel --headless --frames 120
+
+# The portable libraries (engine base, foundation, levels, board rules)
+# cross-built for ARM64, their tests run under qemu's user-mode emulator: the
+# same seed plays the same game on the processors phones use.
+cmake --preset arm64 >/dev/null
+cmake --build --preset arm64 -j "$jobs"
+ctest --preset arm64 -j "$jobs"
 
 if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --preset asan >/dev/null

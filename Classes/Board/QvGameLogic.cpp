@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
 #include "PlatformWrapper.h"
 #include "QvGameServiceIds.h"
@@ -180,22 +181,23 @@ eng::Color3B QvGameLogic::getColorForPoint(const eng::Vec2& point) const {
 
 // --- building a board ------------------------------------------------------------
 
-void QvGameLogic::startGame(const QvGameSettings& s) {
+void QvGameLogic::startGame(QvGameSettings&& s) {
     // The rules own the drop matrix from here on.
     if (dropMatrix_ && dropMatrix_ != s.drop_matrix) dropMatrix_->release();
     dropMatrix_ = s.drop_matrix;
-    initWithElementsAndMatrix(s);
+    initWithElementsAndMatrix(std::move(s));
     for (int boost : savedBoosts) placeBoostOnRandomCell(boost);
     savedBoosts.clear();
     locked = false;
 }
 
-void QvGameLogic::initWithElementsAndMatrix(const QvGameSettings& s) {
+void QvGameLogic::initWithElementsAndMatrix(QvGameSettings&& given) {
     auto& store = eng::UserDefault::getInstance();
     store.setIntegerForKey(idBoostsUsed_, boostCounter);
     store.flush();
 
-    settings = s;
+    settings = std::move(given);
+    const QvGameSettings& s = settings;
     chainType = ELEMENT_ZOMBIE;
     gameType = GAME_TYPE_SLIDE;
     // The records of a chain the finger never finished go back to the pool.
@@ -454,6 +456,10 @@ QvGameLogic::RecordList& QvGameLogic::touchMoved(const eng::Vec2& point) {
 
 QvGameLogic::RecordList& QvGameLogic::touchEnded(const eng::Vec2&) {
     if (tapMode) return selection;
+    // Both the play screen and the board view may end the same touch: a
+    // second end hands back the same records and changes nothing, so a chain
+    // is never removed, scored or given back to the pool twice.
+    if (touchFinished) return selection;
     if (locked) {
         // The board is being cleared (or built) under the finger: no touch may
         // change it, so the chain is dropped and nothing is left to score.

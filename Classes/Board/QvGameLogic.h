@@ -42,10 +42,11 @@ public:
 
     // --- building a board -----------------------------------------------------
     // Takes over the settings' drop matrix, builds the board, puts saved boosts
-    // back and unlocks the board.
-    void startGame(const QvGameSettings& settings);
+    // back and unlocks the board. The caller hands the settings over
+    // (std::move): their matrix and records are the board's from now on.
+    void startGame(QvGameSettings&& settings);
     // Consumes (releases) the records of the settings' map.
-    void initWithElementsAndMatrix(const QvGameSettings& settings);
+    void initWithElementsAndMatrix(QvGameSettings&& settings);
 
     // --- touches (points in board coordinates) --------------------------------
     RecordList& touchBegan(const eng::Vec2& point, bool tapMode);

@@ -39,7 +39,13 @@ void load(IdTable& t) {
     if (!achievements.isObject()) return;
     for (const auto& name : achievements.getMemberNames()) {
         const Json::Value& v = achievements[name];
-        if (v.isString()) t.ids[name] = v.asString();
+        if (v.isString()) {
+            t.ids[name] = v.asString();
+        } else if (v.isObject()) {
+            // One identifier per mode: "ACH_SCORE_1M": {"white": "...", ...}.
+            for (const auto& variant : v.getMemberNames())
+                if (v[variant].isString()) t.ids[name + "." + variant] = v[variant].asString();
+        }
     }
 }
 
@@ -56,6 +62,10 @@ std::string QvGameServiceIds::achievement(const std::string& name) {
                  name.c_str());
     }
     return name;
+}
+
+std::string QvGameServiceIds::achievement(const std::string& name, const std::string& variant) {
+    return achievement(name + "." + variant);
 }
 
 void QvGameServiceIds::reload() {

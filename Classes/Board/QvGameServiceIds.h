@@ -9,6 +9,9 @@ class QvGameServiceIds {
 public:
     // The identifier of achievement `name` (e.g. "ACH_BOOSTS_USED").
     static std::string achievement(const std::string& name);
+    // The identifier of one mode's achievement of a family with one per mode
+    // (e.g. "ACH_SCORE_1M", "white"); "NAME.variant" when none is configured.
+    static std::string achievement(const std::string& name, const std::string& variant);
     // Forgets what was read, so the next call reads the file again.
     static void reload();
 };

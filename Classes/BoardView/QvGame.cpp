@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 #include "QvGameLogic.h"
 #include "QvGameMotion.h"
@@ -109,15 +110,17 @@ void QvGame::generateMiniField(QvGameSettings& s) {
     s.drop_matrix = matrix;
 }
 
-void QvGame::start(const QvGameSettings& settings, bool withBackground) {
+void QvGame::start(QvGameSettings&& settings, bool withBackground) {
     if (!logic) {
         eng::log("QvGame: start before initGameWithMode; the board stays empty");
         return;
     }
-    QvGameSettings s(settings);
+    QvGameSettings s(std::move(settings));
     if (isMiniMode(gameMode)) generateMiniField(s);
     handedMatrix_ = s.drop_matrix;
-    logic->startGame(s);
+    // The rules take the matrix and the records; the rest of the settings
+    // (size, level, motion) stays readable here.
+    logic->startGame(std::move(s));
     if (withBackground) initBackgroundField(s);
 
     if (grid) {
@@ -273,9 +276,11 @@ const QvGame::RecordList* QvGame::touchEnded(const eng::Vec2& p) {
     shineCount = 0;
     if (light) light->finishSlide();
     if (grid) grid->finishSlide();
+    const bool endedBefore = logic->touchFinished;
     RecordList& removed = logic->touchEnded(p);
-    // Only finger chains outside the moves-limited modes feed the combo bar.
-    if (grid && !isMovesMode(gameMode)) {
+    // Only finger chains outside the moves-limited modes feed the combo bar,
+    // and only once per touch.
+    if (grid && !endedBefore && !isMovesMode(gameMode)) {
         if (removed.size() > 2) {
             grid->addCombo(removed.at(0)->colorType, static_cast<int>(removed.size()));
         } else if (!removed.empty()) {

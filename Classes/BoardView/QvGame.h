@@ -48,7 +48,10 @@ public:
     void initGameWithMode(GameMode mode);
     // The free band: screen y of its lower and upper edge.
     void setCorners(int bottom, int top);
-    void start(const QvGameSettings& settings, bool withBackground);
+    // Starts a board from `settings`, which the caller hands over
+    // (std::move): the board consumes the map's records and the rules take
+    // over the drop matrix, so the caller's settings keep neither.
+    void start(QvGameSettings&& settings, bool withBackground);
     // `p` is the finger in this node's space, `finger` on the screen.
     void touchBegan(const eng::Vec2& p, const eng::Vec2& finger);
     // The chain under the finger, or null when the touch is ignored.

@@ -10,9 +10,10 @@
 // for all of them: taking and giving back never allocate during play.
 #include <cassert>
 #include <cstddef>
-#include <unordered_set>
+#include <unordered_map>
 #include <vector>
 
+#include "base/Log.h"
 #include "base/RefPtr.h"
 
 template <class T>
@@ -28,26 +29,37 @@ public:
     void adopt(T* object) {
         assert(object);
         if (!object) return;
-        if (known_.insert(object).second) owned_.emplace_back(object);
-        pushFront(object);
+        if (known_.emplace(object, false).second) owned_.emplace_back(object);
+        giveBack(object);
     }
 
     // The object at the back, or null when the queue is empty.
     T* take() {
         if (count_ == 0) return nullptr;
         --count_;
-        return ring_[(head_ + count_) % ring_.size()];
+        T* object = ring_[(head_ + count_) % ring_.size()];
+        known_.find(object)->second = false;
+        return object;
     }
 
     // Puts an object back at the front. One that never came from this pool is
-    // adopted, so the pool keeps it alive from now on.
+    // adopted, so the pool keeps it alive from now on. One that is still
+    // queued stays queued once: queued twice, two takers would share it.
     void giveBack(T* object) {
         assert(object);
         if (!object) return;
-        if (known_.count(object) == 0) {
+        auto it = known_.find(object);
+        if (it == known_.end()) {
             adopt(object);
             return;
         }
+        if (it->second) {
+            eng::log(
+                "QvPool: an object was given back while it is still queued; it stays queued once");
+            assert(!"an object was given back while it is still queued");
+            return;
+        }
+        it->second = true;
         pushFront(object);
     }
 
@@ -83,7 +95,7 @@ private:
     }
 
     std::vector<eng::RefPtr<T>> owned_;
-    std::unordered_set<const T*> known_;
+    std::unordered_map<const T*, bool> known_;  // every object ever held: is it queued?
     std::vector<T*> ring_;
     std::size_t head_ = 0;
     std::size_t count_ = 0;

@@ -1,5 +1,7 @@
 #include "QvGameSettings.h"
 
+#include <utility>
+
 QvGameSettings::QvGameSettings() = default;
 
 QvGameSettings::QvGameSettings(const QvGameSettings& other) : eng::Ref() {
@@ -9,6 +11,19 @@ QvGameSettings::QvGameSettings(const QvGameSettings& other) : eng::Ref() {
 QvGameSettings& QvGameSettings::operator=(const QvGameSettings& other) {
     // The reference count is the object's own, never copied.
     if (this != &other) copyFields(other);
+    return *this;
+}
+
+QvGameSettings::QvGameSettings(QvGameSettings&& other) noexcept : eng::Ref() {
+    *this = std::move(other);
+}
+
+QvGameSettings& QvGameSettings::operator=(QvGameSettings&& other) noexcept {
+    if (this == &other) return *this;
+    copyFields(other);
+    level_map = std::move(other.level_map);
+    other.level_map = LevelMap();
+    other.drop_matrix = nullptr;
     return *this;
 }
 

@@ -18,6 +18,11 @@ public:
     // new array of columns); only the prefs are copied outright.
     QvGameSettings(const QvGameSettings& other);
     QvGameSettings& operator=(const QvGameSettings& other);
+    // A move hands the drop matrix and the map's records over: the source is
+    // left with neither, so it can no longer reach them once a board has
+    // consumed them. Everything else is copied.
+    QvGameSettings(QvGameSettings&& other) noexcept;
+    QvGameSettings& operator=(QvGameSettings&& other) noexcept;
     // Neither the drop matrix nor the map's records belong to the record: the
     // board rules take over the matrix and the pools own the records.
     ~QvGameSettings() override;

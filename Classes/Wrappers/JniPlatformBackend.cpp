@@ -13,14 +13,28 @@ const char* baseName(const char* path) {
     return slash ? slash + 1 : path;
 }
 
+// A thread the bridge attached to the JVM is detached when it ends: the JVM
+// would otherwise keep a Java thread for it for as long as the process runs
+// (and a thread that ends attached is a JNI error on Android).
+struct AttachedThread {
+    JavaVM* vm = nullptr;
+    ~AttachedThread() {
+        if (vm) vm->DetachCurrentThread();
+    }
+};
+thread_local AttachedThread t_attached;
+
 JNIEnv* envOf(JavaVM* vm) {
     if (!vm) return nullptr;
     void* env = nullptr;
     jint got = vm->GetEnv(&env, JNI_VERSION_1_6);
     if (got == JNI_EDETACHED) {
         // The game thread is a Java thread on Android; a test's main thread
-        // made the JVM. Anything else is attached once and stays so.
-        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) != JNI_OK)
+        // made the JVM. Any other thread is attached on its first call and
+        // detached when it ends.
+        if (vm->AttachCurrentThread(reinterpret_cast<void**>(&env), nullptr) == JNI_OK)
+            t_attached.vm = vm;
+        else
             env = nullptr;
     } else if (got != JNI_OK) {
         env = nullptr;

@@ -4,6 +4,9 @@
 #include <cmath>
 
 #include "DesktopPlatformBackend.h"
+#ifdef __ANDROID__
+#include "JniPlatformBackend.h"
+#endif
 #include "base/Log.h"
 #include "services/CredentialStore.h"
 
@@ -55,7 +58,16 @@ void PlatformWrapper::setBackend(std::unique_ptr<PlatformBackend> backend) {
 
 PlatformBackend& PlatformWrapper::backend() {
     auto* self = sharedWrapper();
-    if (!self->backend_) self->backend_ = std::make_unique<DesktopPlatformBackend>();
+    if (!self->backend_) {
+#ifdef __ANDROID__
+        // A phone only ever talks to its Java side, never to the desktop's
+        // stand-ins: without a bridge set when the library loaded, every call
+        // takes the missing-method path.
+        self->backend_ = std::make_unique<JniPlatformBackend>(nullptr);
+#else
+        self->backend_ = std::make_unique<DesktopPlatformBackend>();
+#endif
+    }
     return *self->backend_;
 }
 

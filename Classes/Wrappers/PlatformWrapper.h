@@ -33,8 +33,10 @@ public:
 
     static PlatformWrapper* sharedWrapper();
 
-    // The desktop backend is made on first use unless one was set before; the
-    // Android application sets a JniPlatformBackend when the library loads.
+    // The native library's JNI_OnLoad sets a JniPlatformBackend when Java
+    // loads it. Otherwise the desktop backend is made on first use, and on
+    // Android (where there is no desktop) a JNI backend without a JVM, whose
+    // every call takes the missing-method path.
     static void setBackend(std::unique_ptr<PlatformBackend> backend);
     static PlatformBackend& backend();
 

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <mutex>
 
+#ifdef __ANDROID__
+#include <android/log.h>  // Required for: __android_log_write()
+#endif
+
 namespace eng {
 
 namespace {
@@ -36,7 +40,12 @@ void log(const char* format, ...) {
     if (g_sink) {
         g_sink(line);
     } else {
+#ifdef __ANDROID__
+        // A phone has no terminal: the lines go to the system log (logcat).
+        __android_log_write(ANDROID_LOG_INFO, "quorvel", line.c_str());
+#else
         std::fprintf(stderr, "%s\n", line.c_str());
+#endif
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// printf-style diagnostic lines. Desktop writes them to stderr; a test can
-// install a sink that captures them instead.
+// printf-style diagnostic lines. Desktop writes them to stderr, Android to the
+// system log (tag "quorvel"); a test can install a sink that captures them
+// instead.
 #include <functional>
 #include <string>
 #include <vector>

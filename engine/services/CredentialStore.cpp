@@ -107,29 +107,50 @@ FileCredentialBackend::FileCredentialBackend(std::string path) : path_(std::move
 void FileCredentialBackend::load() {
     if (loaded_) return;
     loaded_ = true;
+    // Only a file that is not there means "nothing stored yet". One that
+    // cannot be read or understood may still hold every token: it is moved
+    // aside before anything is written in its place.
+    std::string problem;
+    int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return;
+        problem = std::strerror(errno);
+    }
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) return;  // nothing stored yet
-
-    auto text = FileUtils::readFile(path_);
-    Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;  // may quote the file's text, so it is not logged
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) &&
-              root.isObject();
-    if (ok) {
-        for (const auto& key : root.getMemberNames()) {
-            if (!root[key].isString()) {
-                ok = false;
-                break;
+    std::string text;
+    if (fd >= 0) {
+        if (::fstat(fd, &st) != 0) problem = std::strerror(errno);
+        char buf[4096];
+        while (problem.empty()) {
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) problem = std::strerror(errno);
+            if (n <= 0) break;
+            text.append(buf, static_cast<size_t>(n));
+        }
+        ::close(fd);
+    }
+    if (problem.empty()) {
+        Json::Value root;
+        Json::CharReaderBuilder builder;
+        std::string errors;  // may quote the file's text, so it is not logged
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
+            !root.isObject()) {
+            problem = "not a JSON object";
+        } else {
+            for (const auto& key : root.getMemberNames()) {
+                if (!root[key].isString()) {
+                    problem = "a value that is not text";
+                    break;
+                }
+                values_[key] = root[key].asString();
             }
-            values_[key] = root[key].asString();
         }
     }
-    if (!ok) {
+    if (!problem.empty()) {
         values_.clear();
-        log("CredentialStore: cannot read credentials from %s; starting without them",
-            path_.c_str());
+        moveAside(problem);
         return;
     }
     // A file that others may read (copied in by hand, or restored from a
@@ -141,7 +162,31 @@ void FileCredentialBackend::load() {
     }
 }
 
+void FileCredentialBackend::moveAside(const std::string& problem) {
+    // Never over an earlier backup: a second bad file gets a numbered name.
+    std::string aside = path_ + ".broken";
+    struct stat st {};
+    for (int n = 2; ::lstat(aside.c_str(), &st) == 0; ++n)
+        aside = path_ + ".broken-" + std::to_string(n);
+    if (::rename(path_.c_str(), aside.c_str()) != 0) {
+        protectFile_ = true;
+        log("CredentialStore: cannot read credentials from %s (%s) nor move it aside (%s); it "
+            "will not be written over",
+            path_.c_str(), problem.c_str(), std::strerror(errno));
+        return;
+    }
+    ::chmod(aside.c_str(), 0600);  // what it holds stays the user's alone
+    log("CredentialStore: cannot read credentials from %s (%s); moved it to %s and started "
+        "without them",
+        path_.c_str(), problem.c_str(), aside.c_str());
+}
+
 bool FileCredentialBackend::save(const std::map<std::string, std::string>& values) {
+    if (protectFile_) {
+        log("CredentialStore: %s could not be read nor moved aside; nothing is saved over it",
+            path_.c_str());
+        return false;
+    }
     Json::Value root(Json::objectValue);
     for (const auto& [k, v] : values) root[k] = v;
     Json::StreamWriterBuilder builder;

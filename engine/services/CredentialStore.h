@@ -36,7 +36,10 @@ private:
 // One JSON object of key -> value in a file readable by the user alone. The
 // file is read once, on first use; every change writes a fresh copy beside it
 // (created 0600, synced) and renames it over the old one, so a crash leaves
-// either the old or the new set, never half of one.
+// either the old or the new set, never half of one. Only a missing file means
+// no credentials: one that cannot be read or understood is moved aside (to
+// "<file>.broken", or "<file>.broken-N" when that is taken) with one log line
+// before anything is written, and if it cannot be moved it is never written over.
 class FileCredentialBackend : public CredentialBackend {
 public:
     explicit FileCredentialBackend(std::string path);
@@ -47,10 +50,12 @@ public:
 
 private:
     void load();
+    void moveAside(const std::string& problem);
     bool save(const std::map<std::string, std::string>& values);
 
     std::string path_;
     bool loaded_ = false;
+    bool protectFile_ = false;  // unreadable and still in place: never written over
     std::map<std::string, std::string> values_;
 };
 

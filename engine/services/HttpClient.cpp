@@ -34,6 +34,7 @@ struct Job {
     long long connectMs = 0;
     long long readMs = 0;
     std::string noProxy;
+    std::string caFile;
 };
 
 // One transfer under way; lives on the worker thread only.
@@ -243,6 +244,14 @@ private:
         // Shutting down must not wait for a name lookup still under way.
         curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
         if (!j.noProxy.empty()) curl_easy_setopt(e, CURLOPT_NOPROXY, j.noProxy.c_str());
+        // Stated rather than left to the defaults: a request may carry a token.
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!j.caFile.empty()) {
+            curl_easy_setopt(e, CURLOPT_CAINFO, j.caFile.c_str());
+            // Only that file: not the system's certificate folder beside it.
+            curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+        }
         curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
         curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
@@ -377,6 +386,7 @@ void HttpClient::send(HttpRequest* request) {
     job.connectMs = connectMs_;
     job.readMs = readMs_;
     job.noProxy = noProxy_;
+    job.caFile = caFile_;
 
     request->retain();
     pending_[job.id] = Pending{request, describe(job.type, job.url)};

@@ -38,6 +38,11 @@ public:
     long long getTimeoutForReadMs() const { return readMs_; }
     // Hosts reached without the proxy the environment names (comma-separated).
     void setNoProxy(const std::string& hosts) { noProxy_ = hosts; }
+    // HTTPS servers are checked against the certificate authorities of this
+    // PEM file in place of the system's bundle; empty goes back to the
+    // system's. Certificate and host-name checks are never switched off.
+    void setCaFile(const std::string& path) { caFile_ = path; }
+    const std::string& getCaFile() const { return caFile_; }
 
     // Retains the request until it is delivered or dropped. The time-outs in
     // force now apply to it.
@@ -71,6 +76,7 @@ private:
     long long connectMs_ = 30000;
     long long readMs_ = 60000;
     std::string noProxy_;
+    std::string caFile_;
 };
 
 }  // namespace eng

@@ -67,6 +67,10 @@ public:
     void onTouchEnded(Touch* touch) override;
     void onTouchCancelled(Touch* touch) override;
 
+protected:
+    // For buttons that take touches by rules of their own.
+    void setPushed(bool pushed) { pushed_ = pushed; }
+
 private:
     template <class V>
     static const V* lookup(const std::map<unsigned, V>& m, unsigned state);

@@ -80,8 +80,7 @@ bool DesktopLoop::open() {
                     "run with --headless to play without one");
                 return false;
             }
-            eng::log("Quorvel: no off-screen drawing context; the screenshot is skipped");
-            options_.screenshot.clear();
+            eng::log("Quorvel: no off-screen drawing context; the screenshot cannot be taken");
         }
         if (view_) eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     }
@@ -188,11 +187,11 @@ int DesktopLoop::run() {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         }
         bool last_frame = options_.frames >= 0 && frame >= options_.frames;
-        if (last_frame && view_ && !options_.screenshot.empty()) {
-            if (!view_->saveScreenshot(options_.screenshot)) return 1;
-            eng::log("Quorvel: screenshot of frame %ld saved to %s", frame,
-                     options_.screenshot.c_str());
-        }
+        // Whatever ends the run (the frame count, the window closing, the
+        // game ending), the screenshot is taken from the frame just drawn,
+        // before a swap leaves the back buffer undefined.
+        bool ending = last_frame || quit_ || director.isEnding();
+        if (ending && !options_.screenshot.empty()) return saveScreenshot(frame);
         if (view_ && !view_->isOffscreen()) {
             view_->swapBuffers();
             // Without a vertical sync (some drivers, a virtual display) the swap does
@@ -208,7 +207,19 @@ int DesktopLoop::run() {
         }
         if (last_frame) break;
     }
-    if (!options_.screenshot.empty() && options_.frames < 0 && view_)
-        view_->saveScreenshot(options_.screenshot);
+    return 0;
+}
+
+int DesktopLoop::saveScreenshot(long frame) {
+    const std::string& path = options_.screenshot;
+    if (!view_) {
+        eng::log("Quorvel: screenshot %s could not be written: nothing was drawn", path.c_str());
+        return 1;
+    }
+    if (!view_->saveScreenshot(path)) {
+        eng::log("Quorvel: screenshot %s could not be written", path.c_str());
+        return 1;
+    }
+    eng::log("Quorvel: screenshot of frame %ld saved to %s", frame, path.c_str());
     return 0;
 }

@@ -23,13 +23,16 @@ public:
     // and none can be opened.
     bool open();
     // Runs frames until the window closes, the game ends or --frames is reached.
-    // Returns the process exit code.
+    // Returns the process exit code: 1 when a screenshot was asked for and
+    // could not be written.
     int run();
 
     // The window's own handling (null without a real window).
     DesktopWindow* window() const { return window_.get(); }
 
 private:
+    // The screenshot of the frame just drawn; the exit code of the run.
+    int saveScreenshot(long frame);
     void pumpEvents();
     void updateTilt();
 

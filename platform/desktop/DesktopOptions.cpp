@@ -46,10 +46,18 @@ const char* desktopUsage() {
            "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 "
            "(levels/level_NAME.json)\n"
            "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
-           "  --autoplay N         the sandbox plays N moves by itself, then quits\n"
+           "  --play M             the play screen of game mode M (0 stages)\n"
+           "  --stage S            with --play 0: play stage S (0-20)\n"
+           "  --autoplay N         the sandbox or the play screen plays N moves by itself\n"
+           "                       through real touches, then quits (the play screen\n"
+           "                       also quits at game over)\n"
+           "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
+           "                       score, levels completed, result, frames, seconds)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
+           "                         widgets the game's widgets on one page; tap them\n"
+           "                         stagebar the stage bar on the player's progress; drag it\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
            "                       (default: the one the game picks for the window width)\n"
            "\n"
@@ -115,11 +123,27 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0))
                 o.error = "--autoplay takes a count of moves";
+        } else if (a == "--play") {
+            long m = 0;
+            const char* v = needValue();
+            if (v && (!parseLong(v, m) || m < 0 || m > 6))
+                o.error = "--play takes a game mode, 0 to 6";
+            o.play = static_cast<int>(m);
+        } else if (a == "--stage") {
+            long st = 0;
+            const char* v = needValue();
+            if (v && (!parseLong(v, st) || st < 0 || st > 20))
+                o.error = "--stage takes a stage, 0 to 20";
+            o.stage = static_cast<int>(st);
+        } else if (a == "--report") {
+            if (const char* v = needValue()) o.report = v;
         } else if (a == "--scene") {
             if (const char* v = needValue()) {
                 o.scene = v;
-                if (o.scene != "test" && o.scene != "sheets")
-                    o.error = "unknown scene " + o.scene + "; the scenes are: test, sheets";
+                if (o.scene != "test" && o.scene != "sheets" && o.scene != "widgets" &&
+                    o.scene != "stagebar")
+                    o.error = "unknown scene " + o.scene +
+                              "; the scenes are: test, sheets, widgets, stagebar";
             }
         } else if (a == "--sheet-folder") {
             if (const char* v = needValue()) {
@@ -131,7 +155,11 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             o.error = "unknown option " + std::string(a);
         }
     }
-    if (o.error.empty() && o.autoplay >= 0 && o.level.empty()) o.error = "--autoplay needs --level";
+    if (o.error.empty() && o.autoplay >= 0 && o.level.empty() && o.play < 0)
+        o.error = "--autoplay needs --level or --play";
+    if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
+        o.error = "--play excludes --level and --scene";
+    if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";
     if (o.error.empty() && !o.scene.empty() && !o.level.empty())
         o.error = "--scene and --level exclude each other";
     if (o.error.empty() && !o.sheetFolder.empty() && o.scene != "sheets")

@@ -17,10 +17,13 @@ struct DesktopOptions {
     std::optional<long> seed;        // fixed random seed, for repeatable runs
     std::string level;               // the level sandbox: "1", "1_h", "mini", "tutorial_3"
     int mode = 0;                    // GameMode of the sandbox board
-    long autoplay = -1;              // moves the sandbox plays by itself (-1: none)
-    std::string scene;               // an engine scene instead of the game: "test" or "sheets"
-    std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
-    std::string error;               // set when the arguments make no sense
+    long autoplay = -1;              // moves played by themselves (-1: none)
+    int play = -1;                   // the play screen of this GameMode (-1: none)
+    int stage = -1;                  // its stage, 0..20 (-1: the player's current one)
+    std::string report;              // JSON summary of the run written at exit
+    std::string scene;        // a page instead of the game: "test", "sheets", "widgets", "stagebar"
+    std::string sheetFolder;  // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    std::string error;        // set when the arguments make no sense
 };
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DesktopSheets.h"
+#include "PlayReport.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
@@ -23,8 +24,10 @@ std::unique_ptr<QvPoolBoardViewFactory>& sandboxFactory() {
     return parts;
 }
 
+}  // namespace
+
 // The game's eight sounds, as the launch registers them.
-void registerSounds() {
+void registerGameSounds() {
     struct Row {
         const char* file;
         zelSoundManager::zelSoundType type;
@@ -55,15 +58,13 @@ void registerSounds() {
     }
 }
 
-}  // namespace
-
 bool startSandbox(const DesktopOptions& options) {
     auto& director = eng::Director::getInstance();
     if (!loadSheetsForWindow()) {
         eng::log("sandbox: the sprite sheets are missing");
         return false;
     }
-    registerSounds();
+    registerGameSounds();
     QvPoolManager* pools = QvPoolManager::sharedPoolManager();
     if (!pools) {
         eng::log("sandbox: the pools could not be built");
@@ -75,6 +76,9 @@ bool startSandbox(const DesktopOptions& options) {
     auto* layer = SandboxLayer::create(sandboxFactory().get(), options.level,
                                        static_cast<GameMode>(options.mode), options.autoplay);
     if (!layer) return false;
+    static PlayReport report;
+    layer->setReport(&report);
+    setPlayReportSource([](PlayReport& r) { r = report; });
     auto* scene = eng::Scene::create();
     scene->addChild(layer);
     director.runWithScene(scene);

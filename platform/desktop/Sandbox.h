@@ -5,3 +5,6 @@
 
 // Runs the sandbox scene; false (with a log line) when it cannot be built.
 bool startSandbox(const DesktopOptions& options);
+
+// Registers the game's eight sounds with the sound manager, as the launch does.
+void registerGameSounds();

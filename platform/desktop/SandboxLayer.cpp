@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "DesktopWindow.h"
 #include "ElementPref.h"
+#include "PlayReport.h"
 #include "QvBoardCursor.h"
 #include "QvBoardViewFactory.h"
 #include "QvConstants.h"
@@ -166,7 +168,7 @@ void SandboxLayer::relayout() {
 void SandboxLayer::startBoard() {
     QvGameSettings* s = loadLevel();
     if (!s) return;
-    game_->start(*s, true);
+    game_->start(std::move(*s), true);
     s->release();
     eng::log("sandbox: level %s, mode %d, board %d x %d", level_.c_str(), static_cast<int>(mode_),
              game_->getLogic()->columns, game_->getLogic()->rows);
@@ -217,8 +219,18 @@ void SandboxLayer::onTouchEnded(eng::Touch*) {
 }
 
 void SandboxLayer::update(float) {
+    if (report_) {
+        report_->mode = static_cast<int>(mode_);
+        report_->stage = QvLevelManager::sharedLevelManager()->currentStage;
+        report_->moves = played_;
+        report_->chains = chains_;
+        report_->score = score_;
+        report_->levelPoints = score_;
+    }
     if (!autoplay_) return;
     const bool done = autoplay_->step();
+    played_ = autoplay_->played();
+    if (report_) report_->moves = played_;
     if (autoplay_->takeStuck()) {
         eng::log("autoplay: no chain on the board; a new board");
         startBoard();

@@ -22,6 +22,7 @@ class QvGame;
 class QvBoardViewFactory;
 class QvBoardCursor;
 class SandboxAutoplay;
+struct PlayReport;
 
 namespace eng {
 class LayerColor;
@@ -52,6 +53,9 @@ public:
     void onEnter() override;
     void onExit() override;
     void update(float dt) override;
+
+    // Kept up to date every frame from now on; `report` must outlive the layer.
+    void setReport(PlayReport* report) { report_ = report; }
 
     QvGame* getGame() const { return game_; }
     long getScore() const { return score_; }
@@ -85,4 +89,6 @@ private:
     long score_ = 0;
     int chains_ = 0;
     bool refreshPending_ = false;
+    long played_ = 0;
+    PlayReport* report_ = nullptr;
 };

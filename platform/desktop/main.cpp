@@ -14,8 +14,12 @@
 #include "DesktopLifecycle.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "PlayReport.h"
+#include "PlayScreen.h"
 #include "Sandbox.h"
+#include "StageBarScene.h"
 #include "TestScene.h"
+#include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -80,7 +84,8 @@ int main(int argc, char** argv) {
 
     // Until the game's own launch is installed, the window's trips to the
     // background do what the game's would.
-    const bool gameLaunch = app.getDelegate() && options.scene.empty() && options.level.empty();
+    const bool gameLaunch =
+        app.getDelegate() && options.scene.empty() && options.level.empty() && options.play < 0;
     static DesktopLifecycle lifecycle;
     if (!gameLaunch) app.setDelegate(&lifecycle);
 
@@ -91,8 +96,14 @@ int main(int argc, char** argv) {
         if (!startTestScene(options)) return 1;
     } else if (options.scene == "sheets") {
         if (!startContactSheetScene(options)) return 1;
+    } else if (options.scene == "widgets") {
+        if (!startWidgetsScene(options)) return 1;
+    } else if (options.scene == "stagebar") {
+        if (!startStageBarScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
+    } else if (options.play >= 0) {
+        if (!startPlayScreen(options)) return 1;
     } else if (gameLaunch) {
         if (!app.launch()) return 1;
     } else {
@@ -101,7 +112,9 @@ int main(int argc, char** argv) {
         eng::log("Quorvel: try --level 1 to play a level with the mouse, or --scene test");
         eng::Director::getInstance().runWithScene(eng::Scene::create());
     }
+    startPlayReportClock();
     int rc = loop.run();
+    if (!options.report.empty() && !writePlayReport(options.report) && rc == 0) rc = 1;
     eng::AudioEngine::getInstance().end();
     return rc;
 }

@@ -1,5 +1,7 @@
 // Connected groups, the move check with its scan orders and hint, the
 // no-move notice, and the animated clear.
+#include <cmath>
+
 #include "BoardFixture.h"
 
 namespace boardtest {
@@ -138,22 +140,116 @@ TEST_F(MovesTest, AClearOfABoardWithHolesCompletes) {
     EXPECT_EQ(ready, 2);
 }
 
-TEST_F(MovesTest, ClearDelayPatterns) {
+// Each scan order finds its own group first on a board that is not square
+// (so rows and columns cannot be swapped unseen): three groups, in the
+// top-left (A), bottom-left (B) and right (C) of a 6 x 4 board; every other
+// element stands alone. The hint lights the group found, from the cell the
+// scan reached first.
+TEST_F(MovesTest, EachScanOrderHintsTheGroupItReachesFirst) {
+    build({"442323", "401014", "252324", "550104"}, MODE_STAGES, Drops::None);
     struct Case {
-        int animationCase;
-        Cell cell;
-        float delay;
+        int order;
+        std::vector<Cell> lit;
     } cases[] = {
-        {1, {2, 3}, 5},  {2, {3, 3}, 2},  {3, {2, 3}, 2},  {4, {1, 3}, 3},
-        {6, {2, 3}, 3},  {7, {3, 1}, 2},  {8, {3, 3}, 1},  {13, {1, 3}, 1},
-        {15, {3, 3}, 9}, {16, {1, 0}, 3}, {17, {0, 1}, 3},
+        {0, {{0, 3}, {1, 3}, {0, 2}}},  // columns up, rows down: A from its top
+        {1, {{0, 0}, {1, 0}, {1, 1}}},  // columns up, rows up: B from its bottom
+        {2, {{5, 0}, {5, 1}, {5, 2}}},  // columns down, rows up: C from its bottom
+        {3, {{5, 2}, {5, 1}, {5, 0}}},  // columns down, rows down: C from its top
+        // Outward from the centre (3, 2): the lower-left quarter first, where
+        // column 1 holds B from (1, 1), before C in the upper-right one.
+        {4, {{1, 1}, {1, 0}, {0, 0}}},
+        {9, {{1, 1}, {1, 0}, {0, 0}}},
     };
     for (const Case& k : cases) {
-        build({"1234", "2341", "3412", "4123"});
-        FakeElement* e = at(k.cell.c, k.cell.r);
+        SCOPED_TRACE(testing::Message() << "order " << k.order);
+        long seed = 1;
+        for (;; ++seed) {  // a seed whose first draw picks this order
+            eng::seedRandom48(seed);
+            if (eng::random48() % 10 == k.order) break;
+        }
+        eng::seedRandom48(seed);
+        view.applied.clear();
+        ASSERT_TRUE(logic->checkAvailableMoves(true));
+        view.stepFrames(60);
+        std::vector<Cell> lit;
+        for (const auto& shine : view.applied) lit.push_back(shine.cell);
+        EXPECT_EQ(lit, k.lit);
+    }
+    EXPECT_EQ(refreshes, 0);
+}
+
+// The delay of every cell in all twenty clears of a 5 x 3 board. Integer
+// delays are written as the board, top row first; 18 to 20 draw their
+// centres and are pinned for one seed.
+TEST_F(MovesTest, EveryClearPatternOnABoardWiderThanHigh) {
+    const std::vector<std::string> board = {"12345", "23451", "34512"};
+    struct Case {
+        std::vector<int> cases;
+        std::vector<std::string> delays;
+    } whole[] = {
+        {{1}, {"23456", "12345", "01234"}},              // c + r
+        {{2}, {"23401", "12340", "01234"}},              // (c + r) mod C
+        {{3, 9}, {"02102", "01201", "00000"}},           // (c x r) mod R
+        {{4, 14}, {"22234", "11234", "01234"}},          // max(c, r)
+        {{5}, {"01234", "01234", "01234"}},              // c
+        {{6}, {"22222", "11111", "00000"}},              // r
+        {{7, 10, 11, 12}, {"21012", "10123", "01234"}},  // |c - r|
+        {{8}, {"02413", "01234", "00000"}},              // (c x r) mod C
+        {{13}, {"01222", "01111", "00000"}},             // min(c, r)
+        {{15}, {"02468", "01234", "00000"}},             // (c x r) mod 20
+        {{16}, {"54321", "54321", "54321"}},             // C - c
+        {{17}, {"11111", "22222", "33333"}},             // R - r
+    };
+    auto elements = [&] {
+        std::vector<FakeElement*> e;  // row 2 first, as the text
+        for (int r = 2; r >= 0; --r)
+            for (int c = 0; c < 5; ++c) e.push_back(at(c, r));
+        return e;
+    };
+    for (const Case& k : whole) {
+        for (int animationCase : k.cases) {
+            SCOPED_TRACE(testing::Message() << "case " << animationCase);
+            build(board);
+            const auto e = elements();
+            logic->cleanWithAnimation(animationCase, true);
+            for (std::size_t i = 0; i < e.size(); ++i)
+                EXPECT_FLOAT_EQ(e[i]->deadOrder, k.delays[i / 5][i % 5] - '0') << "cell " << i;
+            view.stepFrames(60);
+        }
+    }
+
+    // srand48(11): the centre is (1609868485 % 5, 1074594562 % 3) = (0, 1);
+    // case 18 then draws one cell for each cell, columns outer, rows inner:
+    // (1, 0) (2, 1) (0, 1) | (4, 0) (2, 2) (0, 0) | (1, 2) (3, 0) (3, 1) |
+    // (2, 2) (3, 1) (4, 2) | (0, 0) (4, 0) (4, 2).
+    const float r2 = std::sqrt(2.0f), r5 = std::sqrt(5.0f), r10 = std::sqrt(10.0f),
+                r17 = std::sqrt(17.0f);
+    struct Drawn {
+        int animationCase;
+        std::vector<float> delays;  // row 2 first
+    } drawn[] = {
+        {18,
+         {1.5f, 1.5f * r5, 1.5f * r2, 1.5f, 0,  //
+          3, 1.5f * r2, 1.5f * r2, 0, 1.5f,     //
+          1.5f, 4.5f, 1.5f * r5, 1.5f * r5, 6}},
+        {19,
+         {1, r2, r5, r10, r17,  //
+          0, 1, 2, 3, 4,        //
+          1, r2, r5, r10, r17}},
+        {20,
+         {9, 10 - r2, 10 - r5, 10 - r10, 10 - r17,  //
+          10, 9, 8, 7, 6,                           //
+          9, 10 - r2, 10 - r5, 10 - r10, 10 - r17}},
+    };
+    for (const Drawn& k : drawn) {
+        SCOPED_TRACE(testing::Message() << "case " << k.animationCase);
+        build(board);
+        const auto e = elements();
+        eng::seedRandom48(11);
         logic->cleanWithAnimation(k.animationCase, true);
-        EXPECT_FLOAT_EQ(e->deadOrder, k.delay) << "case " << k.animationCase;
-        view.stepFrames(120);
+        for (std::size_t i = 0; i < e.size(); ++i)
+            EXPECT_NEAR(e[i]->deadOrder, k.delays[i], 1e-5) << "cell " << i;
+        view.stepFrames(60);
     }
 }
 

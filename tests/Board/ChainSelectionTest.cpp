@@ -147,9 +147,25 @@ TEST_F(ChainTest, TapModeRemovesTheGroupEvenASingleElement) {
     EXPECT_EQ(shapes(), (std::vector<std::string>{"0523", "4101", "2545", "0123"}))
         << "the column slid down and a star entered at the top";
     EXPECT_TRUE(logic->touchFinished);
-    // The release of a tap hands back the same records and does nothing more.
-    EXPECT_EQ(&logic->touchEnded(point(1, 1)), &records);
     EXPECT_EQ(view.sounds.back(), 3);
+
+    // The release of a tap hands back the same records and does nothing more:
+    // the board, the pools and what the view was asked stay as they were.
+    const auto board = shapes();
+    const auto cells = cellsOf(records);
+    const std::size_t recordsFree = pools.recordQueue.size(),
+                      elementsFree = pools.elementQueue.size(), sounds = view.sounds.size(),
+                      pending = view.pending.size(), submissions = service->submissions;
+    const int tips = view.tips;
+    logic->touchEnded(point(1, 1));
+    EXPECT_EQ(shapes(), board);
+    EXPECT_EQ(cellsOf(logic->getSelection()), cells);
+    EXPECT_EQ(pools.recordQueue.size(), recordsFree);
+    EXPECT_EQ(pools.elementQueue.size(), elementsFree);
+    EXPECT_EQ(view.sounds.size(), sounds);
+    EXPECT_EQ(view.pending.size(), pending);
+    EXPECT_EQ(view.tips, tips);
+    EXPECT_EQ(static_cast<std::size_t>(service->submissions), submissions);
 }
 
 TEST_F(ChainTest, TapModeOnAGroupRemovesAllOfIt) {
@@ -172,6 +188,42 @@ TEST_F(ChainTest, AnUnfinishedTouchGivesItsRecordsBack) {
     EXPECT_FALSE(at(0, 0)->selected);
     release();
     EXPECT_EQ(pools.recordQueue.size(), 640u);
+}
+
+}  // namespace
+}  // namespace boardtest
+
+namespace boardtest {
+namespace {
+
+class ChainEndedTwiceTest : public BoardTest {
+protected:
+    // Ends the touch a second time and checks that nothing moved.
+    void expectSecondEndChangesNothing(const QvGameLogic::RecordList& first) {
+        const std::vector<Cell> cells = cellsOf(first);
+        const auto board = shapes();
+        const std::size_t pooled = pools.recordQueue.size();
+        const auto& second = release();
+        EXPECT_EQ(&second, &first);
+        EXPECT_EQ(cellsOf(second), cells);
+        EXPECT_EQ(shapes(), board);
+        EXPECT_EQ(pools.recordQueue.size(), pooled) << "no record given back twice";
+    }
+};
+
+// The play screen and the board view may both end one touch.
+TEST_F(ChainEndedTwiceTest, TheSecondEndOfARemovedChainChangesNothing) {
+    build({"1234", "2341", "3412", "0001"});
+    drag({{0, 0}, {1, 0}, {2, 0}});
+    const auto& first = release();
+    ASSERT_EQ(first.size(), 3u);
+    expectSecondEndChangesNothing(first);
+}
+
+TEST_F(ChainEndedTwiceTest, TheSecondEndOfAShortChainChangesNothing) {
+    build({"1234", "2341", "3412", "0012"});
+    drag({{0, 0}, {1, 0}});
+    expectSecondEndChangesNothing(release());
 }
 
 }  // namespace

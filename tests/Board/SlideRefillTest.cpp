@@ -133,6 +133,73 @@ TEST_F(SlideTest, ThreeRemovedFromAColumnSlideTheRestDownByThree) {
     EXPECT_EQ(at(0, 0)->drops, 2) << "other columns do not move (build drop and build pass only)";
 }
 
+// One whole move on a board of three kinds, seeded: the refills and the hint
+// that follows show the order of every random draw inside the move. After
+// srand48(7) the draws are 572184555, 1464659504, 570136708 (the three new
+// elements: mod 3 = 0, 2, 1), 277263436 (the move check after the move: mod 10
+// = 6, from the centre) and 1062155686 (the hint's scan: mod 10 = 6 again).
+// The chain (0,0) (1,0) (1,1) is a bend, so it makes no boost and draws nothing.
+TEST_F(SlideTest, ASeededMoveDrawsItsRefillsThenItsChecksInOrder) {
+    QvGameSettings s = settingsFor({"0220", "2011", "0002"}, MODE_STAGES, Drops::Down);
+    s.prefs.clear();
+    for (int i = 0; i < 3; ++i) s.prefs.Add(defaultPrefs[i]);
+    s.elements_type_count = 3;
+    logic->startGame(std::move(s));
+    drag({{0, 0}, {1, 0}, {1, 1}});
+    eng::seedRandom48(7);
+    release();
+    // Column 0 refills its top with draw 1; column 1 its top with draw 2 and
+    // the cell below with draw 3, as the passes close their gaps.
+    EXPECT_EQ(shapes(), (std::vector<std::string>{"0220", "0111", "2202"}));
+    logic->checkAvailableMoves(true);
+    view.applied.clear();
+    view.stepFrames(60);
+    std::vector<Cell> lit;
+    for (const auto& shine : view.applied) lit.push_back(shine.cell);
+    EXPECT_EQ(lit, (std::vector<Cell>{{2, 1}, {1, 1}, {3, 1}}))
+        << "the only group, from the centre";
+}
+
+// A boost's removal delay reaches the removed element's dead animation and
+// the elements that slide into its place or enter there (15 columns, so
+// cells ten or more away from a row boost are later).
+TEST_F(SlideTest, RemovalDelaysReachTheDyingAndTheSlidingElements) {
+    build({"123451234512345", "000123451234512"}, MODE_NONE, Drops::Down);
+    at(1, 0)->boost = BOOST_ROW;
+    FakeElement* near = at(10, 0);
+    FakeElement* far = at(14, 0);
+    FakeElement* above = at(14, 1);
+    drag({{0, 0}, {1, 0}, {2, 0}});
+    release();
+    EXPECT_FLOAT_EQ(near->deadOrder, 0);
+    EXPECT_FLOAT_EQ(far->deadOrder, 4);
+    ASSERT_EQ(at(14, 0), above);
+    EXPECT_FLOAT_EQ(above->targetDelay, 4) << "slid down in the removal's own time";
+    EXPECT_EQ(above->lastDrop, DROP_SHIFTED);
+    EXPECT_FLOAT_EQ(above->lastDropOrder, 0);
+    EXPECT_FLOAT_EQ(at(14, 1)->targetDelay, 4) << "and the new element too";
+    EXPECT_EQ(at(14, 1)->lastDrop, DROP_DOWN);
+    EXPECT_FLOAT_EQ(at(10, 0)->targetDelay, 0);
+}
+
+// Entering a new board, the endless white and hardcore boards fall in later
+// (dropArg 12); the others, the white moves mode too, at once.
+TEST_F(SlideTest, TheEndlessWhiteAndHardcoreBoardsEnterLater) {
+    const struct {
+        int mode;
+        float dropArg;
+    } cases[] = {{MODE_STAGES, 0}, {MODE_WHITE, 12},     {MODE_HARDCORE, 12},
+                 {MODE_CASUAL, 0}, {MODE_WHITE_STEP, 0}, {MODE_HARDCORE_STEP, 0}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << k.mode);
+        // A hole: the build pass slides (1, 2) down and starts it again.
+        build({"01", "2.", "34"}, k.mode, Drops::Down);
+        EXPECT_EQ(at(1, 1)->lastDrop, DROP_SHIFTED);
+        for (int c = 0; c < 2; ++c)
+            for (int r = 0; r < 2; ++r) EXPECT_FLOAT_EQ(at(c, r)->lastDropOrder, k.dropArg);
+    }
+}
+
 TEST_F(SlideTest, TheMiniGameLineSendsBothHalvesTowardTheCentre) {
     const std::vector<std::string> map = {"01234501", "23450123", "45012345"};
     build(map, MODE_CASUAL, Drops::Mini);

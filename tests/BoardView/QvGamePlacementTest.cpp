@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <set>
+#include <vector>
 
 #include "QvGameMotion.h"
 #include "QvGamePlacement.h"
@@ -89,6 +90,65 @@ TEST(QvGameMotionTest, WhatEachMovingTypeDoes) {
         EXPECT_EQ(p.pulse, c.pulse) << c.type;
         EXPECT_EQ(p.tilt, c.tilt) << c.type;
         if (c.type != 0 && c.type != 15 && c.type != 16) EXPECT_EQ(p.turn, 0) << c.type;
+    }
+}
+
+// A seed whose first draws have the given parities (0 even, 1 odd, -1 either).
+long seedWithParities(const std::vector<int>& parities) {
+    for (long seed = 1;; ++seed) {
+        eng::seedRandom48(seed);
+        bool ok = true;
+        for (int p : parities) {
+            const long draw = eng::random48();  // drawn whether it matters or not
+            ok = ok && (p < 0 || draw % 2 == p);
+        }
+        if (ok) return seed;
+    }
+}
+
+// Which way each random motion goes for each parity of its draws: the first
+// two targets, the spin per half turn and its period.
+TEST(QvGameMotionTest, EachDrawParityPicksItsDirection) {
+    const QvGameKeyPositions k = QvGamePlacement::keyPositions(kSmall);
+    const eng::Vec2 TL{k.xL, k.yT}, TR{k.xR, k.yT}, BR{k.xR, k.yB}, BL{k.xL, k.yB};
+    const eng::Vec2 left{k.xL, k.yC}, right{k.xR, k.yC}, top{k.xC, k.yT}, bottom{k.xC, k.yB};
+    struct Case {
+        int type;
+        std::vector<int> parities;  // of the draws, in the order the plan makes them
+        eng::Vec2 first, second;
+        float spin, period;
+    } cases[] = {
+        {1, {0}, left, right, 0, 0},  // even: horizontal
+        {1, {1}, top, bottom, 0, 0},  // odd: vertical
+        {3, {0}, TL, TR, 0, 0},       // even: TL -> TR -> BR -> BL
+        {3, {1}, TL, BL, 0, 0},       // odd: TL -> BL -> BR -> TR
+        {5, {0}, {}, {}, 180, 10},
+        {5, {1}, {}, {}, -180, 10},
+        {7, {0, 0}, TL, TR, 180, 10},  // the spin's draw, then the tour's
+        {7, {0, 1}, TL, BL, 180, 10},
+        {7, {1, 0}, TL, TR, -180, 10},
+        {9, {0, 0}, left, right, -180, 5},  // the slide's draw, then the spin's
+        {9, {0, 1}, left, right, 180, 5},
+        {9, {1, 0}, top, bottom, -180, 5},
+        {16, {-1, 0}, top, bottom, 0, 0},  // the turn's draw, then: even vertical
+        {16, {-1, 1}, left, right, 0, 0},  //                         odd horizontal
+        {17, {0}, TL, BR, 0, 0},
+        {17, {1}, TR, BL, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "type " << c.type << ", parities " << c.parities[0]
+                                        << (c.parities.size() > 1 ? c.parities[1] : 9));
+        eng::seedRandom48(seedWithParities(c.parities));
+        const QvGameMotionPlan p = QvGameMotion::plan(c.type, false, k, kSpeed);
+        if (c.first == eng::Vec2{} && c.second == eng::Vec2{}) {
+            EXPECT_FALSE(p.moves());
+        } else {
+            ASSERT_GE(p.legs.size(), 2u);
+            EXPECT_EQ(p.legs[0].to, c.first);
+            EXPECT_EQ(p.legs[1].to, c.second);
+        }
+        EXPECT_EQ(p.spin, c.spin);
+        EXPECT_EQ(p.spinPeriod, c.period);
     }
 }
 

@@ -3,6 +3,7 @@
 // play screens do: scripted touches, frames of exactly 1/60 s.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "BoardViewFixture.h"
@@ -105,7 +106,7 @@ protected:
                 s.level_map[static_cast<std::size_t>(c)][static_cast<std::size_t>(r)] = record;
             }
         }
-        game->start(s, true);
+        game->start(std::move(s), true);
         frames(90);  // the entry animations
     }
     // Where cell (c, r) is on the screen, wherever the board is.

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "BoardFakes.h"
@@ -226,9 +227,25 @@ TEST_F(QvGameTest, AStartedLevelRestartsThePlacementAndTheMotion) {
     EXPECT_EQ(holder->getNumberOfRunningActions(), 0u);
 }
 
-TEST_F(QvGameTest, LevelZeroIsLoggedAndNotResumed) {
-    startBoard(kBoard, 2, 0);
-    EXPECT_TRUE(logged("new 0 level"));
+// A board paused (the play screen went to the background) stays paused when
+// level 0 starts, or while the play screen is paused; any other level resumes
+// its timers and actions, the grid's redraw among them.
+TEST_F(QvGameTest, LevelZeroIsLoggedAndLeftPaused) {
+    const struct {
+        int level;
+        bool hostPaused, resumed;
+    } cases[] = {{0, false, false}, {3, true, false}, {3, false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "level " << c.level << ", host paused " << c.hostPaused);
+        log.clear();
+        host.paused = c.hostPaused;
+        game->pauseSchedulerAndActions();
+        startBoard(kBoard, 2, c.level);
+        EXPECT_EQ(logged("new 0 level"), c.level == 0);
+        const int before = parts.overlay->redraws;
+        frames(10);
+        EXPECT_EQ(parts.overlay->redraws > before, c.resumed);
+    }
 }
 
 TEST_F(QvGameTest, TiltMovesTheBoardAQuarterScreenIn0_4Seconds) {
@@ -433,7 +450,7 @@ TEST_F(QvGameTest, MiniGamesDrawABoardThatFillsTheBand) {
     game->setCorners(100, 800);  // a 700-pixel band
     QvGameSettings s = settingsFor(kBoard);
     s.colums = 8;
-    game->start(s, true);
+    game->start(std::move(s), true);
     QvGameLogic* logic = game->getLogic();
     EXPECT_EQ(logic->columns, 8);
     EXPECT_EQ(logic->rows, 7);
@@ -445,6 +462,38 @@ TEST_F(QvGameTest, MiniGamesDrawABoardThatFillsTheBand) {
         for (int r = 0; r < 7; ++r) filled += logic->elementAt(c, r) != nullptr;
     }
     EXPECT_EQ(filled, 56);
+}
+
+template <class S>
+concept StartsFrom = requires(QvGame& g, S&& s) {
+    g.start(std::forward<S>(s), true);
+};
+
+// The board takes over what it is started with: the drop matrix and the map's
+// records leave the caller's settings, so starting the same settings again
+// builds an empty board instead of reaching what the first board freed.
+TEST_F(QvGameTest, StartTakesTheSettingsOverFromItsCaller) {
+    EXPECT_FALSE(StartsFrom<QvGameSettings&>) << "settings are handed over with std::move";
+    EXPECT_FALSE(StartsFrom<const QvGameSettings&>);
+    EXPECT_TRUE(StartsFrom<QvGameSettings>);
+    for (GameMode mode : {MODE_STAGES, MODE_CASUAL}) {
+        SCOPED_TRACE(mode);
+        game->initGameWithMode(mode);
+        QvGameSettings s = settingsFor(kBoard);
+        s.colums = 8;
+        game->start(std::move(s), true);
+        ASSERT_EQ(s.drop_matrix, nullptr);
+        for (const auto& column : s.level_map)
+            for (const ElementData* record : column) ASSERT_EQ(record, nullptr);
+
+        game->start(std::move(s), true);
+        const int expected = mode == MODE_STAGES ? 0 : 8 * 10;  // a mini board is generated
+        int filled = 0;
+        for (int c = 0; c < game->getLogic()->columns; ++c)
+            for (int r = 0; r < game->getLogic()->rows; ++r)
+                filled += game->getLogic()->elementAt(c, r) != nullptr;
+        EXPECT_EQ(filled, expected);
+    }
 }
 
 TEST_F(QvGameTest, TheTutorialCaptionFollowsTheFirstStartFlag) {

@@ -1,9 +1,11 @@
 // The queue every pool keeps: take from the back, give back at the front.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "QvPool.h"
+#include "base/Log.h"
 #include "base/Ref.h"
 
 namespace {
@@ -55,12 +57,42 @@ TEST(QvPoolTest, KeepsHandedOutObjectsAliveAndGrowsForStrangers) {
         auto* stranger = new Item(2);
         pool.giveBack(stranger);
         stranger->release();
-        for (int i = 0; i < 40; ++i) pool.giveBack(out);  // a buggy caller: no crash, no leak
-        EXPECT_EQ(pool.size(), 41u);
+        pool.giveBack(out);
+        EXPECT_EQ(pool.size(), 2u);
         EXPECT_EQ(pool.ownedCount(), 2u);
-        EXPECT_EQ(pool.at(40)->id, 2);
+        EXPECT_EQ(pool.at(1)->id, 2);
     }
     EXPECT_EQ(eng::Ref::liveCount(), before);
+}
+
+// A caller that gives the same object back again while it is still queued
+// would have two takers share it later: a debug build stops there, a release
+// build says so and queues it once.
+TEST(QvPoolTest, AnObjectGivenBackTwiceIsQueuedOnce) {
+    QvPool<Item> pool;
+    pool.reserve(2);
+    for (int i = 0; i < 2; ++i) {
+        auto* item = new Item(i);
+        pool.adopt(item);
+        item->release();
+    }
+    Item* out = pool.take();
+    pool.giveBack(out);
+    eng::LogCapture log;
+    EXPECT_DEBUG_DEATH(
+        {
+            for (int i = 0; i < 40; ++i) pool.giveBack(out);
+        },
+        "given back while it is still queued");
+#ifdef NDEBUG
+    EXPECT_TRUE(log.contains("given back while it is still queued"));
+#endif
+    // Adopting it again is the same mistake.
+    EXPECT_DEBUG_DEATH(pool.adopt(out), "given back while it is still queued");
+    EXPECT_EQ(pool.size(), 2u);
+    std::vector<int> ids = drain(pool);
+    EXPECT_EQ(std::count(ids.begin(), ids.end(), out->id), 1) << "handed out once";
+    EXPECT_EQ(ids.size(), 2u);
 }
 
 }  // namespace

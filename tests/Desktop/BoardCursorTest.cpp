@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "BoardText.h"
@@ -87,7 +88,7 @@ protected:
             }
         }
         boardtest::fillBoardFromText(*s, kBoard);
-        layer->getGame()->start(*s, true);
+        layer->getGame()->start(std::move(*s), true);
         s->release();
         frames(120);
         if (recorder) recorder->removeFromParent();

@@ -45,8 +45,9 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
         const char* error;
     } cases[] = {
         {{"--scene"}, "--scene needs a value"},
-        {{"--scene", "menu"}, "unknown scene menu; the scenes are: test, sheets"},
-        {{"--scene", ""}, "unknown scene ; the scenes are: test, sheets"},
+        {{"--scene", "menu"},
+         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar"},
+        {{"--scene", ""}, "unknown scene ; the scenes are: test, sheets, widgets, stagebar"},
         {{"--scene", "sheets", "--sheet-folder", "xhd"}, "--sheet-folder takes sd, hd or ipadhd"},
         {{"--scene", "sheets", "--sheet-folder"}, "--sheet-folder needs a value"},
         {{"--sheet-folder", "hd"}, "--sheet-folder needs --scene sheets"},
@@ -54,7 +55,11 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
         {{"--scene", "test", "--level", "1"}, "--scene and --level exclude each other"},
         {{"--frames", "-1"}, "--frames takes a count"},
         {{"--size", "10x10"}, "--size takes WxH, e.g. 720x1280"},
-        {{"--autoplay", "5"}, "--autoplay needs --level"},
+        {{"--autoplay", "5"}, "--autoplay needs --level or --play"},
+        {{"--play", "7"}, "--play takes a game mode, 0 to 6"},
+        {{"--play", "0", "--stage", "21"}, "--stage takes a stage, 0 to 20"},
+        {{"--stage", "3"}, "--stage needs --play 0"},
+        {{"--play", "0", "--level", "1"}, "--play excludes --level and --scene"},
         {{"--sceen", "test"}, "unknown option --sceen"},
     };
     for (const auto& c : cases) {
@@ -66,7 +71,17 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
 
 TEST(DesktopOptions, TheHelpNamesTheScenes) {
     const std::string usage = desktopUsage();
-    for (const char* word :
-         {"--scene NAME", "test ", "sheets ", "--sheet-folder", "sd, hd or ipadhd"})
+    for (const char* word : {"--scene NAME", "test ", "sheets ", "widgets ", "stagebar ",
+                             "--sheet-folder", "sd, hd or ipadhd"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
+}
+
+TEST(DesktopOptions, ThePlayScreenTakesItsStageAutoplayAndReport) {
+    const DesktopOptions o =
+        parse({"--play", "0", "--stage", "20", "--autoplay", "300", "--report", "r.json"});
+    EXPECT_EQ(o.error, "");
+    EXPECT_EQ(o.play, 0);
+    EXPECT_EQ(o.stage, 20);
+    EXPECT_EQ(o.autoplay, 300);
+    EXPECT_EQ(o.report, "r.json");
 }

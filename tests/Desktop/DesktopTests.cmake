@@ -1,9 +1,3 @@
-# The desktop home's tests carry the label `desktop`.
-set(qv_desktop_labels "${CMAKE_CURRENT_BINARY_DIR}/desktop_tests_labels.cmake")
-file(WRITE "${qv_desktop_labels}"
-    "if(desktop_tests_TESTS)\n  set_tests_properties(\${desktop_tests_TESTS} PROPERTIES LABELS desktop)\nendif()\n")
-set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${qv_desktop_labels}")
-
 # The Debian package: built, listed, unpacked into a scratch root and played
 # headless from another folder (tests/Desktop/package_test.sh).
 add_test(NAME desktop_package

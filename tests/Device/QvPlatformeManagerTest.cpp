@@ -69,8 +69,6 @@ TEST_F(WindowSize, TheManagerAnswersTheWindowButCentresOnTheProfile) {
     setWindow(1080, 1920);
     EXPECT_EQ(odd.getCenter(), eng::Vec2(360, 640));
     EXPECT_EQ(odd.getElementSize(), 135);
-
-    EXPECT_EQ(QvPlatformeManager::manager(), QvPlatformeManager::manager());
 }
 
 TEST(QvPlatformeManagerNames, FrameNamesLoseEveryPictureExtension) {

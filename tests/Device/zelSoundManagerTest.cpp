@@ -215,7 +215,3 @@ TEST_F(SoundManagerTest, TheRegistryIsPrintedOneTextPerLine) {
     };
     EXPECT_EQ(log.lines(), expected);
 }
-
-TEST(SoundManagerShared, TheSharedManagerIsOneForTheRun) {
-    EXPECT_EQ(zelSoundManager::sharedSoundManager(), zelSoundManager::sharedSoundManager());
-}

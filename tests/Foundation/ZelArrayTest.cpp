@@ -97,3 +97,19 @@ TEST(ZelArray, ShuffleDrawsEveryCycleAlikeAndRepeatsUnderASeed) {
     again.Shuffle();
     EXPECT_EQ(first, again);
 }
+
+// Another shuffle that keeps every property above (one cycle, no fixed place,
+// every cycle alike) would still pass them; this pins the permutation itself,
+// worked out by hand from the generator's first draws after srand48(5):
+// 1127084414, 585950151, 1693504463, 425350459, then 1112896873.
+//   i = 0: j = 1 + 1127084414 % 4 = 3   ->  3 1 2 0 4
+//   i = 1: j = 2 + 585950151 % 3 = 2    ->  3 2 1 0 4
+//   i = 2: j = 3 + 1693504463 % 2 = 4   ->  3 2 4 0 1
+//   i = 3: j = 4 + 425350459 % 1 = 4    ->  3 2 4 1 0
+TEST(ZelArray, ShuffleIsThePermutationItsDrawsMake) {
+    eng::seedRandom48(5);
+    zelArray<int> a = iota(5);
+    a.Shuffle();
+    EXPECT_EQ(a.raw(), (std::vector<int>{3, 2, 4, 1, 0}));
+    EXPECT_EQ(eng::random48(), 1112896873) << "one draw per swap, the last one too";
+}

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -66,7 +67,10 @@ TEST(CredentialStore, FileIsPrivateAndSurvivesRestart) {
     EXPECT_TRUE(cap.lines().empty());
 }
 
-TEST(CredentialStore, BadFilesAreReportedWithoutTheirContents) {
+// A file that cannot be read or understood may still hold every token the
+// player has: it is moved aside, named in one line (without its contents),
+// before anything new is written in its place.
+TEST(CredentialStore, BadFilesAreMovedAsideBeforeAnythingIsWritten) {
     qvtest::TempDir dir;
     OpenUmask open;
     struct Case {
@@ -76,22 +80,70 @@ TEST(CredentialStore, BadFilesAreReportedWithoutTheirContents) {
         {"broken JSON", std::string("{\"FB_TOKEN_ACCESS\": \"") + kSecret},
         {"not an object", std::string("[\"") + kSecret + "\"]"},
         {"non-string value", std::string("{\"A\": \"") + kSecret + "\", \"B\": 5}"},
+        {"empty", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        std::string path = dir.file("bad.json");
+        std::string path = dir.file("credentials.json");
+        std::filesystem::remove(path + ".broken");
         qvtest::writeFile(path, c.contents);
+        ::chmod(path.c_str(), 0644);
         LogCapture cap;
         FileCredentialBackend store(path);
         EXPECT_FALSE(store.get("FB_TOKEN_ACCESS"));
         EXPECT_FALSE(store.get("A"));
         ASSERT_EQ(cap.lines().size(), 1u);
-        EXPECT_NE(cap.lines()[0].find(path), std::string::npos);
+        EXPECT_NE(cap.lines()[0].find(path + ".broken"), std::string::npos) << cap.lines()[0];
         expectNoLineHolds(cap, kSecret);
-        // The store goes on working and replaces the broken file.
+        // Kept as it was, for the user alone; the store goes on with a fresh file.
+        EXPECT_EQ(FileUtils::readFile(path + ".broken"), c.contents);
+        EXPECT_EQ(modeOf(path + ".broken"), 0600u);
         EXPECT_TRUE(store.set("TW_USER_ID", "42"));
         EXPECT_EQ(FileCredentialBackend(path).get("TW_USER_ID"), "42");
+        EXPECT_EQ(FileUtils::readFile(path + ".broken"), c.contents);
     }
+}
+
+// A file that is there but cannot be opened just now (here: no file
+// descriptor left) is not "no credentials": its tokens survive the next save.
+TEST(CredentialStore, AFileThatCannotBeOpenedKeepsItsTokens) {
+    qvtest::TempDir dir;
+    std::string path = dir.file("credentials.json");
+    {
+        FileCredentialBackend first(path);
+        ASSERT_TRUE(first.set("FB_TOKEN_ACCESS", kSecret));
+        ASSERT_TRUE(first.set("VK_USER_ID", "12345"));
+    }
+    const auto original = FileUtils::readFile(path);
+    LogCapture cap;
+    FileCredentialBackend store(path);
+    struct rlimit limit {};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &limit), 0);
+    struct rlimit none = limit;
+    none.rlim_cur = 0;  // every open fails with EMFILE
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    const bool found = store.get("FB_TOKEN_ACCESS").has_value();
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &limit), 0);
+    EXPECT_FALSE(found);
+
+    EXPECT_TRUE(store.set("TW_USER_ID", "42"));
+    EXPECT_EQ(FileUtils::readFile(path + ".broken"), original) << "every token is still on disk";
+    ASSERT_FALSE(cap.lines().empty());
+    EXPECT_NE(cap.lines()[0].find(path), std::string::npos) << cap.lines()[0];
+    expectNoLineHolds(cap, kSecret);
+}
+
+// Two bad files in a row: the second never replaces the first one set aside.
+TEST(CredentialStore, AnEarlierBackupIsNeverOverwritten) {
+    qvtest::TempDir dir;
+    std::string path = dir.file("credentials.json");
+    LogCapture cap;
+    qvtest::writeFile(path, "first{");
+    EXPECT_FALSE(FileCredentialBackend(path).get("A"));
+    qvtest::writeFile(path, "second{");
+    EXPECT_FALSE(FileCredentialBackend(path).get("A"));
+    EXPECT_EQ(FileUtils::readFile(path + ".broken"), "first{");
+    EXPECT_EQ(FileUtils::readFile(path + ".broken-2"), "second{");
 }
 
 TEST(CredentialStore, ReadableByOthersIsRewrittenPrivate) {

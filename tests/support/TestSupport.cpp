@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 extern char** environ;
@@ -36,6 +37,7 @@ bool glRequired() {
     return v && std::string(v) == "1";
 }
 
+#ifdef QV_TEST_HAVE_GL
 std::unique_ptr<eng::GLView> offscreenView(int width, int height) {
     eng::GLView::Options o;
     o.width = width;
@@ -43,12 +45,19 @@ std::unique_ptr<eng::GLView> offscreenView(int width, int height) {
     o.offscreen = true;
     return eng::GLView::create(o);
 }
+#endif
 
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args) {
-    std::string path = program;
-    std::vector<std::string> copy = args;
-    std::vector<char*> argv{path.data()};
-    for (auto& a : copy) argv.push_back(a.data());
+    std::vector<std::string> words;
+    if (const char* emulator = std::getenv("QV_TEST_EMULATOR")) {
+        std::istringstream in(emulator);
+        for (std::string w; in >> w;) words.push_back(w);
+    }
+    words.push_back(program);
+    words.insert(words.end(), args.begin(), args.end());
+    std::string& path = words.front();
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
 
     int fds[2];
@@ -59,7 +68,7 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
     posix_spawn_file_actions_addclose(&actions, fds[0]);
     pid_t pid = 0;
     ChildResult result;
-    int rc = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
+    int rc = posix_spawnp(&pid, path.c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
     EXPECT_EQ(rc, 0) << "cannot start " << path;

@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#if __has_include("render/GLView.h")  // not in the builds of the portable libraries only
 #include "render/GLView.h"
+#define QV_TEST_HAVE_GL 1
+#endif
 
 namespace qvtest {
 
@@ -32,7 +35,8 @@ struct ChildResult {
     int signal = 0;
     std::string out;
 };
-// Runs `program` with `args` in the test's environment and waits for it.
+// Runs `program` with `args` in the test's environment and waits for it;
+// through the emulator named by QV_TEST_EMULATOR when the tests run in one.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args);
 
 // The test command installs off-screen GL, so there (QV_REQUIRE_GL=1) a
@@ -40,9 +44,11 @@ ChildResult runChild(const std::string& program, const std::vector<std::string>&
 // the GL packages skips them.
 bool glRequired();
 
+#ifdef QV_TEST_HAVE_GL
 // A hidden off-screen GL ES 2 screen of width x height; null when no context
 // can be made (see QV_SKIP_WITHOUT_GL).
 std::unique_ptr<eng::GLView> offscreenView(int width, int height);
+#endif
 
 }  // namespace qvtest
 

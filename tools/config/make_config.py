@@ -51,6 +51,8 @@ def main():
             # request address = base + path ("feed") or base + method ("wall.post")
             "facebook_api_base": "https://graph.facebook.com/me/",
             "vkontakte_api_base": "https://api.vk.com/method/",
+            # every VKontakte call names the API version it speaks ("&v=")
+            "vkontakte_api_version": "5.199",
             "handle": "@quorvel",
             "vk_community_mention": "@quorvel_game",
             "vk_photo_attachment": "photo-187420356_457239017",

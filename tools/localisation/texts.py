@@ -42,6 +42,11 @@ TEXTS = {
                         "끌어서 스테이지를\n고르세요", "ドラッグして\nステージを選ぼう"),
 
     "DONE": ("Posted!", "Опубликовано!", "게시했어요!", "投稿しました!"),
+    # shown in a message box when a Facebook post fails
+    "POST_FAILED": ("Could not post. Please try again later.",
+                    "Не удалось опубликовать. Попробуйте позже.",
+                    "게시하지 못했어요. 나중에 다시 시도해 주세요.",
+                    "投稿できませんでした。後でもう一度お試しください。"),
     "GAME_OVER": ("Game over", "Игра окончена", "게임 오버", "ゲームオーバー"),
     "NEW_HIGHSCORE": ("New record!", "Новый рекорд!", "신기록!", "新記録!"),
     "HIGHSCORE": ("Best:", "Рекорд:", "최고:", "ベスト:"),

@@ -4,19 +4,16 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <regex>
+#include <thread>
 
 #include "JniPlatformBackend.h"
 #include "PlatformWrapper.h"
 #include "base/Log.h"
 #include "services/CredentialStore.h"
-
-// Java's System.loadLibrary("quorvel") finds the game's natives in this
-// executable: it is a library linked in statically.
-extern "C" JNIEXPORT jint JNICALL JNI_OnLoad_quorvel(JavaVM*, void*) {
-    return JNI_VERSION_1_8;
-}
 
 namespace {
 
@@ -27,8 +24,11 @@ class Jvm : public ::testing::Environment {
 public:
     void SetUp() override {
         std::string classPath = std::string("-Djava.class.path=") + QV_JAVA_CLASS_PATH;
+        // Where System.loadLibrary("quorvel") finds libquorvel.so, as on a phone.
+        std::string libraryPath = std::string("-Djava.library.path=") + QV_JAVA_LIBRARY_PATH;
         JavaVMOption options[] = {
             {const_cast<char*>(classPath.c_str()), nullptr},
+            {const_cast<char*>(libraryPath.c_str()), nullptr},
             {const_cast<char*>("-Xcheck:jni"), nullptr},  // JNI misuse becomes a fatal error
         };
         JavaVMInitArgs args{};
@@ -110,17 +110,66 @@ protected:
         recorder("install", "()Lcom/orvane/quorvel/RecordingServices;", [](jclass c, jmethodID m) {
             g_env->DeleteLocalRef(g_env->CallStaticObjectMethod(c, m));
         });
+        // The first load runs the library's JNI_OnLoad, which sets the bridge up.
         recorder("loadGameLibrary", "()V",
                  [](jclass c, jmethodID m) { g_env->CallStaticVoidMethod(c, m); });
-        PlatformWrapper::setBackend(std::make_unique<JniPlatformBackend>(g_vm));
         eng::CredentialStore::getInstance().useMemoryBackend();
     }
-    void TearDown() override { PlatformWrapper::setBackend(nullptr); }
+    // A test that chose another class leaves the bridge as loading made it.
+    void TearDown() override {
+        PlatformWrapper::setBackend(std::make_unique<JniPlatformBackend>(g_vm));
+    }
 };
+
+// Java threads alive in the main thread group, where attached threads go.
+int javaThreadCount() {
+    jclass thread = g_env->FindClass("java/lang/Thread");
+    jmethodID count = g_env->GetStaticMethodID(thread, "activeCount", "()I");
+    const int n = g_env->CallStaticIntMethod(thread, count);
+    g_env->DeleteLocalRef(thread);
+    return n;
+}
 
 using P = PlatformWrapper::EventParams;
 
 }  // namespace
+
+// Nothing but loading the library, as the application does, points the
+// bridge at Java.
+TEST_F(JniBridge, LoadingTheLibrarySelectsTheJavaBridge) {
+    EXPECT_NE(dynamic_cast<JniPlatformBackend*>(&PlatformWrapper::backend()), nullptr);
+    PlatformWrapper::showAchievementsGC();
+    EXPECT_EQ(takeCalls(), "showAchievements()\n");
+}
+
+// A call from a thread of the game's own (not a Java thread) attaches it for
+// the call; the thread is detached when it ends, so the JVM forgets it.
+TEST_F(JniBridge, AThreadTheBridgeAttachesIsDetachedWhenItEnds) {
+    const int before = javaThreadCount();
+    std::mutex m;
+    std::condition_variable cv;
+    bool called = false, counted = false;
+    std::thread worker([&] {
+        PlatformWrapper::submitScore(7, "LB_STAGE_2");
+        std::unique_lock<std::mutex> lock(m);
+        called = true;
+        cv.notify_all();
+        cv.wait(lock, [&] { return counted; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(m);
+        cv.wait(lock, [&] { return called; });
+    }
+    EXPECT_EQ(javaThreadCount(), before + 1) << "attached while it runs";
+    {
+        std::lock_guard<std::mutex> lock(m);
+        counted = true;
+    }
+    cv.notify_all();
+    worker.join();
+    EXPECT_EQ(javaThreadCount(), before) << "detached when it ended";
+    EXPECT_EQ(takeCalls(), "submitScore(int,String)|7|LB_STAGE_2\n");
+}
 
 TEST_F(JniBridge, EveryNativeOperationReachesItsJavaMethod) {
     P points{{"points", 1234}, {"stage", 3}};

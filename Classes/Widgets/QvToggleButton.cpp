@@ -1,0 +1,147 @@
+#include "QvToggleButton.h"
+
+#include "QvPlatformeManager.h"
+#include "base/Log.h"
+
+using namespace eng;
+
+QvToggleButton* QvToggleButton::create(Ref* target, const char* image,
+                                       SEL_CCControlHandler touchUpInside,
+                                       SEL_CCControlHandler touchDown,
+                                       SEL_CCControlHandler touchUpOutside) {
+    auto* button = new QvToggleButton();
+    if (!button->initWithImage(image)) {
+        delete button;
+        return nullptr;
+    }
+    button->autorelease();
+    button->addTargetWithActionForControlEvents(target, touchUpInside, ControlEvent::TouchUpInside);
+    const Size icon = button->icon_->getBoundingBox().size;
+    button->setMargins(static_cast<int>(icon.width * 0.6f), static_cast<int>(icon.height * 0.5f));
+    if (touchUpOutside)
+        button->addTargetWithActionForControlEvents(target, touchUpOutside,
+                                                    ControlEvent::TouchUpOutside);
+    if (touchDown)
+        button->addTargetWithActionForControlEvents(target, touchDown, ControlEvent::TouchDown);
+    return button;
+}
+
+bool QvToggleButton::initWithImage(const char* image) {
+    const char* name = image ? image : "";
+    icon_ = QvPlatformeManager::manager()->getSprite(name, 0);
+    if (!icon_) {
+        log("QvToggleButton: no picture \"%s\" for the button", name);
+        return false;
+    }
+    icon_->setTag(kIconTag);
+    // An empty background: only the icon is seen, the margins give the size.
+    Scale9Sprite* background = QvPlatformeManager::manager()->get9Sprite("invisible_button", {});
+    if (!background || !initWithBackgroundSprite(background)) {
+        log("QvToggleButton: no background for the button \"%s\"", name);
+        return false;
+    }
+    addChild(icon_.get());
+    return true;
+}
+
+bool QvToggleButton::onTouchBegan(Touch* touch) {
+    // Only the button's own visibility counts, not its parents'.
+    if (!isTouchInside(touch) || !isEnabled() || !isVisible()) return false;
+    controlState_ = ControlState::Highlighted;
+    setPushed(true);
+    toggleOn_ = !toggleOn_;  // at the press, whatever the release
+    setHighlighted(true);
+    sendActionsForControlEvents(ControlEvent::TouchDown);
+    return true;
+}
+
+void QvToggleButton::onTouchMoved(Touch* touch) {
+    if (!isEnabled() || !isPushed() || isSelected()) {
+        if (isHighlighted()) setHighlighted(false);
+        return;
+    }
+    const bool inside = isTouchInside(touch);
+    if (inside && !isHighlighted()) {
+        controlState_ = ControlState::Highlighted;
+        setHighlighted(true);
+        sendActionsForControlEvents(ControlEvent::DragEnter);
+    } else if (inside) {
+        sendActionsForControlEvents(ControlEvent::DragInside);
+    } else if (isHighlighted()) {
+        controlState_ = getState();
+        setHighlighted(false);
+        sendActionsForControlEvents(ControlEvent::DragExit);
+    } else {
+        sendActionsForControlEvents(ControlEvent::DragOutside);
+    }
+}
+
+void QvToggleButton::onTouchEnded(Touch* touch) {
+    controlState_ = getState();
+    setPushed(false);
+    setHighlighted(false);
+    sendActionsForControlEvents(isTouchInside(touch) ? ControlEvent::TouchUpInside
+                                                     : ControlEvent::TouchUpOutside);
+}
+
+void QvToggleButton::onTouchCancelled(Touch*) {
+    controlState_ = getState();
+    setPushed(false);
+    setHighlighted(false);
+    sendActionsForControlEvents(ControlEvent::TouchCancel);
+}
+
+void QvToggleButton::setOpacity(std::uint8_t opacity) {
+    ControlButton::setOpacity(opacity);
+    for (std::size_t i = 0; i < children_.size(); ++i) children_[i]->setOpacity(opacity);
+}
+
+void QvToggleButton::setHighlighted(bool highlighted) {
+    if (!tintOnPress_) {
+        ControlButton::setHighlighted(highlighted);
+        return;
+    }
+    Control::setHighlighted(highlighted);
+    if (icon_) icon_->setColor(highlighted ? kPressedTint : Color3B::white());
+}
+
+void QvToggleButton::needsLayout() {
+    if (offOverlay_) {
+        offOverlay_->setVisible(!toggleOn_);
+        return;
+    }
+    ControlButton::needsLayout();
+}
+
+void QvToggleButton::setMargins(int marginH, int marginV) {
+    ControlButton::setMargins(marginH, marginV);
+    const Size size = getContentSize();
+    if (icon_) icon_->setPosition(size.width / 2, size.height / 2);
+}
+
+void QvToggleButton::setColor(const Color3B& color) {
+    if (icon_) icon_->setColor(color);
+}
+
+void QvToggleButton::addDisableState() {
+    if (offOverlay_) return;
+    offOverlay_ = QvPlatformeManager::manager()->getSprite("cancel.png", 0);
+    if (!offOverlay_) {
+        log("QvToggleButton: no picture \"cancel.png\" for the off state");
+        return;
+    }
+    const Size size = getContentSize();
+    offOverlay_->setPosition(size.width / 2, size.height / 2);
+    addChild(offOverlay_.get(), 2);
+    needsLayout();
+}
+
+void QvToggleButton::setTogleStateButton(bool on) {
+    toggleOn_ = on;
+    controlState_ = getState();
+    needsLayout();
+}
+
+unsigned QvToggleButton::getState() const {
+    return toggleOn_ ? ControlState::Normal : ControlState::Disabled;
+}

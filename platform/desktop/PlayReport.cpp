@@ -1,0 +1,77 @@
+#include "PlayReport.h"
+
+#include <json/json.h>
+
+#include <chrono>
+#include <fstream>
+
+#include "base/Log.h"
+#include "base/Ref.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
+
+namespace {
+
+struct ClockTarget : eng::Ref {};
+
+struct ReportState {
+    std::function<void(PlayReport&)> source;
+    long frames = 0;
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    ClockTarget clockTarget;  // the frame counter's timer belongs to it
+};
+
+ReportState& state() {
+    static ReportState s;
+    return s;
+}
+
+}  // namespace
+
+std::string PlayReport::toJson() const {
+    Json::Value v(Json::objectValue);
+    v["mode"] = mode;
+    v["stage"] = stage;
+    v["moves"] = static_cast<Json::Int64>(moves);
+    v["chains"] = static_cast<Json::Int64>(chains);
+    v["score"] = static_cast<Json::Int64>(score);
+    v["level_points"] = static_cast<Json::Int64>(levelPoints);
+    v["levels_completed"] = levelsCompleted;
+    v["result"] = gameOver ? "game over" : "playing";
+    v["frames"] = static_cast<Json::Int64>(frames);
+    v["game_seconds"] = static_cast<double>(frames) / 60.0;
+    v["wall_seconds"] = wallSeconds;
+    Json::StreamWriterBuilder builder;
+    builder["indentation"] = "  ";
+    return Json::writeString(builder, v) + "\n";
+}
+
+void setPlayReportSource(std::function<void(PlayReport&)> source) {
+    state().source = std::move(source);
+}
+
+void startPlayReportClock() {
+    ReportState& s = state();
+    s.frames = 0;
+    s.start = std::chrono::steady_clock::now();
+    eng::Director::getInstance().getScheduler()->scheduleUpdate(&s.clockTarget, 0, false,
+                                                                [](float) { ++state().frames; });
+}
+
+bool writePlayReport(const std::string& path) {
+    ReportState& s = state();
+    PlayReport report;
+    if (s.source) s.source(report);
+    report.frames = s.frames;
+    report.wallSeconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - s.start).count();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << report.toJson();
+    out.close();
+    if (!out) {
+        eng::log("report: %s cannot be written", path.c_str());
+        return false;
+    }
+    eng::log("report: written to %s", path.c_str());
+    return true;
+}

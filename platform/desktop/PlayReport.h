@@ -1,0 +1,29 @@
+#pragma once
+// The summary a desktop run writes at exit with --report FILE: what was
+// played (mode, stage, moves, chains, scores, levels completed), how it ended
+// and how long it took in frames, game seconds and wall seconds.
+#include <functional>
+#include <string>
+
+struct PlayReport {
+    int mode = -1;
+    int stage = -1;
+    long moves = 0;
+    long chains = 0;
+    long score = 0;        // the run's score
+    long levelPoints = 0;  // the points of the level being played
+    int levelsCompleted = 0;
+    bool gameOver = false;  // "game over", else "playing"
+    long frames = 0;
+    double wallSeconds = 0;
+
+    std::string toJson() const;
+};
+
+// The screen that is played fills in its part of the report when asked.
+void setPlayReportSource(std::function<void(PlayReport&)> source);
+// Counts the director's frames from now on.
+void startPlayReportClock();
+// Asks the source and writes the report; false (and a log line) when the file
+// cannot be written.
+bool writePlayReport(const std::string& path);

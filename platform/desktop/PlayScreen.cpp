@@ -1,0 +1,128 @@
+#include "PlayScreen.h"
+
+#include <memory>
+
+#include "CreateGameScene.h"
+#include "DesktopSheets.h"
+#include "PlayReport.h"
+#include "QvBaseGameLayer.h"
+#include "QvGame.h"
+#include "QvGameScene.h"
+#include "QvLevelManager.h"
+#include "QvMainGameLayer.h"
+#include "QvPoolManager.h"
+#include "Sandbox.h"
+#include "SandboxAutoplay.h"
+#include "base/Log.h"
+#include "core/Director.h"
+#include "core/Scheduler.h"
+
+namespace {
+
+// Plays the running play screen through the touch dispatcher, a frame at a
+// time; it follows the screen through level-ups, refreshes and game over.
+class PlayDriver : public eng::Ref {
+public:
+    PlayDriver(int mode, long moves) : mode_(mode), moves_(moves) {}
+
+    void step() {
+        QvBaseGameLayer* layer = currentLayer();
+        if (!layer || !layer->getBoard()) return;
+        fill(report_, layer);
+        if (moves_ < 0 || finished_) return;
+        if (!autoplay_ || autoplay_game_ != layer->getBoard()) {
+            autoplay_game_ = layer->getBoard();
+            autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_);
+            playedBefore_ = played_;
+        }
+        if (layer->isGameOver()) {
+            finish("autoplay: game over after %ld moves", layer);
+            return;
+        }
+        if (layer->isPaused() || layer->isLeaving()) return;
+        const bool done = autoplay_->step();
+        played_ = playedBefore_ + autoplay_->played();
+        // A board without a chain that the rules did not replace: shuffle it.
+        if (autoplay_->takeStuck()) layer->refreshField(nullptr);
+        if (done) finish("autoplay: %ld moves played", layer);
+    }
+
+    // What the last frame showed: at exit the screen may be gone already.
+    const PlayReport& report() const { return report_; }
+
+private:
+    void fill(PlayReport& r, QvBaseGameLayer* layer) const {
+        r.mode = mode_;
+        r.stage = QvLevelManager::sharedLevelManager()->currentStage;
+        r.moves = played_;
+        r.score = QvLevelManager::sharedLevelManager()->getRape(false);
+        r.chains = layer->getChainsScored();
+        r.gameOver = layer->isGameOver();
+        if (auto* stage = dynamic_cast<QvMainGameLayer*>(layer)) {
+            r.levelPoints = stage->getLevelPoints();
+            r.levelsCompleted = stage->getLevelsCompletedThisGame();
+        } else {
+            r.levelPoints = layer->getScore();
+        }
+    }
+
+    static QvBaseGameLayer* currentLayer() {
+        auto* scene = dynamic_cast<QvGameScene*>(eng::Director::getInstance().getRunningScene());
+        return scene ? scene->getGameLayer() : nullptr;
+    }
+
+    void finish(const char* line, QvBaseGameLayer* layer) {
+        finished_ = true;
+        eng::log(line, played_);
+        fill(report_, layer);
+        const PlayReport& r = report_;
+        eng::log("autoplay: %ld chains scored, score %ld, %d levels completed, %s", r.chains,
+                 r.score, r.levelsCompleted, r.gameOver ? "game over" : "playing");
+        eng::Director::getInstance().end();
+    }
+
+    int mode_;
+    long moves_;
+    long played_ = 0, playedBefore_ = 0;
+    bool finished_ = false;
+    std::unique_ptr<SandboxAutoplay> autoplay_;
+    QvGame* autoplay_game_ = nullptr;
+    PlayReport report_;
+};
+
+// Lives as long as the process, as the pools the boards borrow from.
+std::unique_ptr<PlayDriver>& playDriver() {
+    static std::unique_ptr<PlayDriver> driver;
+    return driver;
+}
+
+}  // namespace
+
+bool startPlayScreen(const DesktopOptions& options) {
+    if (!loadSheetsForWindow()) {
+        eng::log("play: the sprite sheets are missing");
+        return false;
+    }
+    registerGameSounds();
+    FIELD_MOVE_SPEED = 200;
+    if (!QvPoolManager::sharedPoolManager()) {
+        eng::log("play: the pools could not be built");
+        return false;
+    }
+    QvLevelManager* levels = QvLevelManager::sharedLevelManager();
+    if (options.stage >= 0) levels->currentStage = options.stage;
+
+    if (!QvGameScene::hasLayerForMode(options.play)) {
+        eng::log("play: mode %d has no play screen in this build", options.play);
+        return false;
+    }
+    CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
+    eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
+
+    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay);
+    PlayDriver* driver = playDriver().get();
+    eng::Director::getInstance().getScheduler()->scheduleUpdate(
+        driver, 0, false, [driver](float) { driver->step(); });
+    setPlayReportSource([driver](PlayReport& r) { r = driver->report(); });
+    return true;
+}
