@@ -34,7 +34,11 @@ public:
     static constexpr float kRepeatDelay = 0.35f;
     static constexpr float kRepeatInterval = 0.12f;
 
-    // A cursor in `game`'s board node, on the board's middle cell.
+    // Its tag in the board node.
+    static constexpr int kTag = 0x51CC;
+
+    // A cursor in `game`'s board node, on the board's middle cell; the one
+    // already there when there is one.
     static QvBoardCursor* attachTo(QvGame* game);
     // The cursor of the running screen (the last one to enter), or null.
     static QvBoardCursor* current();

@@ -6,6 +6,7 @@
 #include "DesktopSheets.h"
 #include "PlayReport.h"
 #include "QvBaseGameLayer.h"
+#include "QvBoardCursor.h"
 #include "QvGame.h"
 #include "QvGameScene.h"
 #include "QvLevelManager.h"
@@ -23,11 +24,13 @@ namespace {
 // time; it follows the screen through level-ups, refreshes and game over.
 class PlayDriver : public eng::Ref {
 public:
-    PlayDriver(int mode, long moves) : mode_(mode), moves_(moves) {}
+    PlayDriver(int mode, long moves, bool cursor) : mode_(mode), moves_(moves), cursor_(cursor) {}
 
     void step() {
         QvBaseGameLayer* layer = currentLayer();
         if (!layer || !layer->getBoard()) return;
+        // In a window, every board the screen shows gets the keyboard's and the gamepad's cursor.
+        if (cursor_) QvBoardCursor::attachTo(layer->getBoard());
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
         if (!autoplay_ || autoplay_game_ != layer->getBoard()) {
@@ -83,6 +86,7 @@ private:
 
     int mode_;
     long moves_;
+    bool cursor_;
     long played_ = 0, playedBefore_ = 0;
     bool finished_ = false;
     std::unique_ptr<SandboxAutoplay> autoplay_;
@@ -119,7 +123,7 @@ bool startPlayScreen(const DesktopOptions& options) {
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
 
-    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay);
+    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay, !options.headless);
     PlayDriver* driver = playDriver().get();
     eng::Director::getInstance().getScheduler()->scheduleUpdate(
         driver, 0, false, [driver](float) { driver->step(); });
