@@ -24,6 +24,7 @@ int sign(int v) {
 
 QvBoardCursor* QvBoardCursor::attachTo(QvGame* game) {
     if (!game) return nullptr;
+    if (auto* there = dynamic_cast<QvBoardCursor*>(game->getChildByTag(kTag))) return there;
     auto* cursor = new QvBoardCursor(game);
     if (!cursor->init()) {
         delete cursor;
@@ -41,6 +42,7 @@ QvBoardCursor* QvBoardCursor::current() {
 bool QvBoardCursor::init() {
     if (!eng::Layer::init()) return false;
     setContentSize({0, 0});
+    setTag(kTag);
     frame_ = eng::DrawNode::create();
     addChild(frame_);
     setVisible(false);

@@ -43,7 +43,11 @@ public:
     using FingerSink = std::function<void(FingerPhase phase, eng::Vec2 at)>;
     static void setFingerSink(FingerSink sink);
 
-    // A cursor in `game`'s board node, on the board's middle cell.
+    // Its tag in the board node.
+    static constexpr int kTag = 0x51CC;
+
+    // A cursor in `game`'s board node, on the board's middle cell; the one
+    // already there when there is one.
     static QvBoardCursor* attachTo(QvGame* game);
     // The cursor of the running screen (the last one to enter), or null.
     static QvBoardCursor* current();

@@ -6,6 +6,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "render/GLRenderer.h"
+#include "scene/Scene.h"
 #include "services/Application.h"
 #include "services/NotificationCenter.h"
 #include "services/UserDefault.h"
@@ -102,6 +103,7 @@ void DesktopWindow::sizeChanged() {
     // while full screen (even one that arrives just after leaving it) is not.
     const bool full = (SDL_GetWindowFlags(w) & SDL_WINDOW_FULLSCREEN) != 0;
     if (!full && !fullscreen_ && !minimised_) SDL_GetWindowSize(w, &windowedW_, &windowedH_);
+    const eng::Size before = view_.getDesignSize();
     if (!view_.refreshSize()) return;
     const eng::Size design = view_.getDesignSize();
     if (renderer_) renderer_->resizeScreen(design, view_.drawableWidth(), view_.drawableHeight());
@@ -110,6 +112,25 @@ void DesktopWindow::sizeChanged() {
              view_.drawableHeight(), static_cast<int>(design.width),
              static_cast<int>(design.height));
     eng::NotificationCenter::getInstance().postNotification(kResizedNotification);
+    fitRunningScene(before);
+}
+
+void DesktopWindow::fitRunningScene(const eng::Size& before) {
+    eng::Scene* scene = eng::Director::getInstance().getRunningScene();
+    if (!scene || scene->getTag() == kPlacesItselfTag) return;
+    // A scene seen for the first time was built for the size before this change.
+    if (fitted_.get() != scene) {
+        fitted_ = scene;
+        fittedNative_ = before;
+    }
+    const eng::Size win = view_.getDesignSize();
+    if (fittedNative_.width <= 0 || fittedNative_.height <= 0) return;
+    const float scale =
+        std::min(win.width / fittedNative_.width, win.height / fittedNative_.height);
+    // The scene turns and scales about its centre and stands on its lower-left corner.
+    scene->setScale(scale);
+    scene->setPosition((win.width - fittedNative_.width) / 2,
+                       (win.height - fittedNative_.height) / 2);
 }
 
 void DesktopWindow::setFullscreen(bool on) {

@@ -4,7 +4,9 @@
 // - Resizing: the scale (window points per design unit) stays and the design
 //   size follows the window, so nothing is stretched; the renderer and the
 //   director take the new size and "WindowResized" is posted for the screens
-//   to place their contents again. On a high-density display the drawable
+//   to place their contents again. A screen that does not (its scene is not
+//   tagged kPlacesItselfTag) is scaled evenly as a whole to fit the window
+//   and centred in it. On a high-density display the drawable
 //   has more pixels than the window has points, and every pixel is drawn.
 // - F11 or Alt+Enter switch between the window and the whole screen.
 // - A window that is minimised, hidden or loses the focus sends the
@@ -14,11 +16,13 @@
 //   store and opened with next time.
 #include <SDL.h>
 
+#include "base/Ref.h"
 #include "render/GLView.h"
 
 namespace eng {
 class GLRenderer;
-}
+class Scene;
+}  // namespace eng
 
 class DesktopWindow {
 public:
@@ -28,6 +32,8 @@ public:
     static constexpr const char* kWidthKey = "DESKTOP_WINDOW_WIDTH";
     static constexpr const char* kHeightKey = "DESKTOP_WINDOW_HEIGHT";
     static constexpr const char* kFullscreenKey = "DESKTOP_FULLSCREEN";
+    // The tag of a scene whose screens place themselves again on "WindowResized".
+    static constexpr int kPlacesItselfTag = 0x5EA7;
 
     // `remember`: the size and the full-screen choice are stored (a player's
     // window; not one whose size came from the command line).
@@ -53,6 +59,8 @@ public:
 
 private:
     void sizeChanged();
+    // Scales a scene built for another window size evenly into this one.
+    void fitRunningScene(const eng::Size& before);
     void updateBackground();
     void save();
 
@@ -63,4 +71,6 @@ private:
     int windowedW_ = 0, windowedH_ = 0;  // the last size outside full screen, in points
     bool focused_ = true, minimised_ = false, hidden_ = false;
     bool background_ = false;
+    eng::WeakPtr<eng::Scene> fitted_;  // the scene last fitted, and the size it was built for
+    eng::Size fittedNative_;
 };

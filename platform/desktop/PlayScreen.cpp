@@ -7,6 +7,7 @@
 #include "DesktopSheets.h"
 #include "PlayReport.h"
 #include "QvBaseGameLayer.h"
+#include "QvBoardCursor.h"
 #include "QvGame.h"
 #include "QvGameScene.h"
 #include "QvLevelManager.h"
@@ -27,7 +28,8 @@ namespace {
 // ends a frame after its last lift.
 class PlayDriver : public eng::Ref, public eng::KeypadDelegate {
 public:
-    PlayDriver(int mode, long moves, long seed) : mode_(mode), moves_(moves), seed_(seed) {
+    PlayDriver(int mode, long moves, long seed, bool cursor)
+        : mode_(mode), moves_(moves), seed_(seed), cursor_(cursor) {
         eng::KeypadDispatcher::getInstance().addDelegate(this);
     }
     ~PlayDriver() override { eng::KeypadDispatcher::getInstance().removeDelegate(this); }
@@ -35,6 +37,8 @@ public:
     void step() {
         QvBaseGameLayer* layer = currentLayer();
         if (!layer || !layer->getBoard()) return;
+        // In a window, every board the screen shows gets the keyboard's and the gamepad's cursor.
+        if (cursor_) QvBoardCursor::attachTo(layer->getBoard());
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
         if (lastMovePlayed_) {
@@ -103,6 +107,7 @@ private:
     long moves_;
     long seed_;
     bool lastMovePlayed_ = false;
+    bool cursor_;
     long played_ = 0, playedBefore_ = 0;
     bool finished_ = false;
     std::unique_ptr<SandboxAutoplay> autoplay_;
@@ -139,8 +144,8 @@ bool startPlayScreen(const DesktopOptions& options) {
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
 
-    playDriver() =
-        std::make_unique<PlayDriver>(options.play, options.autoplay, options.seed.value_or(0));
+    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay,
+                                                options.seed.value_or(0), !options.headless);
     PlayDriver* driver = playDriver().get();
     eng::Director::getInstance().getScheduler()->scheduleUpdate(
         driver, 0, false, [driver](float) { driver->step(); });

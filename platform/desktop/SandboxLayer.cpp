@@ -213,13 +213,20 @@ void SandboxLayer::onRemoveElements(const eng::Vector<ElementData>& records, boo
     eng::log("score: +%ld = %ld", points, score_);
 }
 
+// The finger where the board view's own window has it: the grid overlay draws
+// its glow there, and that window may be scaled into a resized one.
+eng::Vec2 SandboxLayer::fingerInFrame(const eng::Touch* touch) const {
+    const eng::Vec2 p = frame_->convertToNodeSpace(touch->getLocation());
+    return {p.x + native_.width / 2, p.y + native_.height / 2};
+}
+
 bool SandboxLayer::onTouchBegan(eng::Touch* touch) {
-    game_->touchBegan(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+    game_->touchBegan(game_->convertTouchToNodeSpace(touch), fingerInFrame(touch));
     return true;
 }
 
 void SandboxLayer::onTouchMoved(eng::Touch* touch) {
-    game_->touchMoved(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+    game_->touchMoved(game_->convertTouchToNodeSpace(touch), fingerInFrame(touch));
 }
 
 void SandboxLayer::keyMenuClicked() {

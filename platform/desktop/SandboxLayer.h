@@ -77,6 +77,7 @@ private:
     bool init() override;
     void startBoard();
     void fieldRefresh(eng::Ref* sender);
+    eng::Vec2 fingerInFrame(const eng::Touch* touch) const;
 
     QvBoardViewFactory* parts_;
     std::string level_;

@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
 
     // Until the game's own launch is installed, the window's trips to the
     // background do what the game's would.
-    const bool gameLaunch = app.getDelegate() && options.scene.empty() && options.level.empty();
+    const bool gameLaunch =
+        app.getDelegate() && options.scene.empty() && options.level.empty() && options.play < 0;
     static DesktopLifecycle lifecycle;
     if (!gameLaunch) app.setDelegate(&lifecycle);
 

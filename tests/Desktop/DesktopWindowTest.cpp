@@ -97,6 +97,42 @@ TEST_F(DesktopWindowTest, AResizedWindowPlacesTheBoardInItsNewBandUnstretched) {
     EXPECT_EQ(logic->getSelection().at(0)->row, 3);
 }
 
+TEST(DesktopWindowFit, AScreenThatDoesNotPlaceItselfIsScaledEvenlyIntoTheWindow) {
+    DesktopOptions o;
+    o.scale = 1;
+    DesktopLoop loop(o);
+    QV_SKIP_WITHOUT_GL(loop.open());
+    auto& director = Director::getInstance();
+    Scene* scene = Scene::create();
+    Node* corner = Node::create();  // at the lower-left corner of the 720 x 1280 it was built for
+    scene->addChild(corner);
+    director.runWithScene(scene);
+    director.mainLoop(1.0f / 60);
+
+    const struct {
+        int w, h;
+        Vec2 corner;
+        float scale;
+    } cases[] = {
+        {1440, 1280, {360, 0}, 1},  // wider: the height limits, centred across
+        {360, 640, {0, 0}, 0.5f},   // half: half the size
+        {720, 1920, {0, 320}, 1},   // taller: centred up and down
+        {720, 1280, {0, 0}, 1},     // and back as it was
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+        SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), c.w, c.h);
+        director.mainLoop(1.0f / 60);
+        const Vec2 at = corner->convertToWorldSpace({0, 0});
+        const Vec2 far = corner->convertToWorldSpace({720, 1280});
+        EXPECT_NEAR(at.x, c.corner.x, 1e-3);
+        EXPECT_NEAR(at.y, c.corner.y, 1e-3);
+        EXPECT_NEAR(far.x - at.x, 720 * c.scale, 1e-3);
+        EXPECT_NEAR(far.y - at.y, 1280 * c.scale, 1e-3);
+    }
+    director.reset();
+}
+
 TEST_F(DesktopWindowTest, AMinimisedOrUnfocusedWindowGoesToTheBackgroundOnce) {
     QV_SKIP_WITHOUT_GL(openSandbox());
     auto& app = Application::getInstance();
