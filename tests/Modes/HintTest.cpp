@@ -69,8 +69,7 @@ TEST_F(HintTest, ABoughtHintRepeatsQuicklyForFifteenSeconds) {
     ASSERT_TRUE(layer->getHintButton()->isReady());
     tap(layer->getHintButton());
     EXPECT_EQ(layer->getTipsUsed(), 1);
-    EXPECT_EQ(std::count(service->events.begin(), service->events.end(), "BonusTip_activated"),
-              1);
+    EXPECT_EQ(std::count(service->events.begin(), service->events.end(), "BonusTip_activated"), 1);
     EXPECT_EQ(eng::UserDefault::getInstance().getIntegerForKey(QvBaseGameLayer::tipsKey()), 1);
 
     std::vector<float> hints = hintsWithin(4.3f);

@@ -78,9 +78,8 @@ TEST_F(PauseLeaveTest, TheBackKeyPausesThenLeavesAndSavesOnce) {
     EXPECT_EQ(layer->getBottomPanel()->getPositionY(), -layer->getPanelOffset());
     EXPECT_EQ(layer->getTopPanel()->getPositionY(), layer->getPanelOffset());
     EXPECT_EQ(logged("no screen change installed"), 1);
-    EXPECT_EQ(std::count(service->endedEvents.begin(), service->endedEvents.end(),
-                         "StartMainMode_0"),
-              1);
+    EXPECT_EQ(
+        std::count(service->endedEvents.begin(), service->endedEvents.end(), "StartMainMode_0"), 1);
 }
 
 // Going to the background pauses once; a second trip finds it paused.

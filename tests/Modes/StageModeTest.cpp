@@ -5,8 +5,8 @@
 #include "QvGrid.h"
 #include "QvScoreWidget.h"
 #include "scene/LabelTTF.h"
-#include "ui/ControlButton.h"
 #include "services/NotificationCenter.h"
+#include "ui/ControlButton.h"
 
 namespace modestest {
 namespace {
