@@ -5,6 +5,7 @@
 #include "CreateGameScene.h"
 #include "DesktopSheets.h"
 #include "PlayReport.h"
+#include "QvAppLifecycle.h"
 #include "QvBaseGameLayer.h"
 #include "QvGame.h"
 #include "QvGameScene.h"
@@ -16,6 +17,7 @@
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
+#include "services/Application.h"
 
 namespace {
 
@@ -90,6 +92,14 @@ private:
     PlayReport report_;
 };
 
+// The window losing its focus is the desktop's trip to the background.
+class PlayLifecycle : public eng::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { QvEnterBackground(); }
+    void applicationWillEnterForeground() override { QvEnterForeground(); }
+};
+
 // Lives as long as the process, as the pools the boards borrow from.
 std::unique_ptr<PlayDriver>& playDriver() {
     static std::unique_ptr<PlayDriver> driver;
@@ -118,6 +128,9 @@ bool startPlayScreen(const DesktopOptions& options) {
     }
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
+
+    static PlayLifecycle lifecycle;
+    eng::Application::getInstance().setDelegate(&lifecycle);
 
     playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay);
     PlayDriver* driver = playDriver().get();
