@@ -95,8 +95,8 @@ TEST_F(GameSceneTest, AScreenWithoutItsSceneKeepsTheCurrentScreen) {
                                     return l.find("CreateGameScene") != std::string::npos;
                                 }),
                   1);
-        EXPECT_TRUE(
-            eng::NotificationCenter::getInstance().hasObserver(scene->getGameLayer(), "ButtonBack"));
+        EXPECT_TRUE(eng::NotificationCenter::getInstance().hasObserver(scene->getGameLayer(),
+                                                                       "ButtonBack"));
     }
 }
 
