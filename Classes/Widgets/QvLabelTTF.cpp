@@ -37,12 +37,14 @@ bool QvLabelTTF::initWithText(const char* text, float fontSize, const eng::Size&
         return false;
     }
     // A window-sized layer placed by its centre would carry the text half a
-    // window away: the labels hang from the layer's position instead.
-    setContentSize({});
+    // window away: the labels hang from the layer's position instead (the
+    // layer's own anchor stays at its corner), and the layer is as big as
+    // its text, so its size reads the same through any pointer.
     ignoreAnchorPointForPosition(false);
     addChild(shadow_.get());
     addChild(front_.get());
     shadow_->setPositionY(-std::ceil(fontSize * 0.03f));
+    Node::setContentSize(front_->getContentSize());
     return true;
 }
 
@@ -57,6 +59,7 @@ void QvLabelTTF::setString(const char* text) {
     const std::string s = text ? text : "";
     front_->setString(s);
     shadow_->setString(s);
+    Node::setContentSize(front_->getContentSize());
 }
 
 const char* QvLabelTTF::getString() const {

@@ -2,8 +2,9 @@
 // Every text of the menus and game screens: a front label over a shadow label
 // of the same text, drawn a little lower, in one of four colour presets.
 //
-// The layer has no size of its own: its position is where the two labels are
-// anchored, so setAnchorPoint decides which point of the text sits there.
+// The layer's position is where the two labels are anchored, so
+// setAnchorPoint decides which point of the text sits there; its size is the
+// front label's.
 // Colours come only from the presets; the shadow shows only while the label
 // is fully opaque, so it is gone for the whole of a fade.
 #include <cstdint>
@@ -55,7 +56,7 @@ public:
     // The anchor of both labels; the layer's own is left alone.
     void setAnchorPoint(eng::Vec2 anchor) override;
 
-    // The front label's size (the layer itself has none).
+    // The front label's size.
     const eng::Size& getContentSize() const { return front_->getContentSize(); }
 
     eng::LabelTTF* getFrontLabel() const { return front_.get(); }

@@ -56,6 +56,8 @@ const char* desktopUsage() {
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
+           "                         widgets the game's widgets on one page; tap them\n"
+           "                         stagebar the stage bar on the player's progress; drag it\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
            "                       (default: the one the game picks for the window width)\n";
 }
@@ -132,8 +134,10 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--scene") {
             if (const char* v = needValue()) {
                 o.scene = v;
-                if (o.scene != "test" && o.scene != "sheets")
-                    o.error = "unknown scene " + o.scene + "; the scenes are: test, sheets";
+                if (o.scene != "test" && o.scene != "sheets" && o.scene != "widgets" &&
+                    o.scene != "stagebar")
+                    o.error = "unknown scene " + o.scene +
+                              "; the scenes are: test, sheets, widgets, stagebar";
             }
         } else if (a == "--sheet-folder") {
             if (const char* v = needValue()) {

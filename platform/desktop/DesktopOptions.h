@@ -20,9 +20,9 @@ struct DesktopOptions {
     int play = -1;                   // the play screen of this GameMode (-1: none)
     int stage = -1;                  // its stage, 0..20 (-1: the player's current one)
     std::string report;              // JSON summary of the run written at exit
-    std::string scene;               // an engine scene instead of the game: "test" or "sheets"
-    std::string sheetFolder;         // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
-    std::string error;               // set when the arguments make no sense
+    std::string scene;        // a page instead of the game: "test", "sheets", "widgets", "stagebar"
+    std::string sheetFolder;  // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
+    std::string error;        // set when the arguments make no sense
 };
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv);

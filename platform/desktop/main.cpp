@@ -15,7 +15,9 @@
 #include "PlayReport.h"
 #include "PlayScreen.h"
 #include "Sandbox.h"
+#include "StageBarScene.h"
 #include "TestScene.h"
+#include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -85,6 +87,10 @@ int main(int argc, char** argv) {
         if (!startTestScene(options)) return 1;
     } else if (options.scene == "sheets") {
         if (!startContactSheetScene(options)) return 1;
+    } else if (options.scene == "widgets") {
+        if (!startWidgetsScene(options)) return 1;
+    } else if (options.scene == "stagebar") {
+        if (!startStageBarScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {

@@ -45,8 +45,9 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
         const char* error;
     } cases[] = {
         {{"--scene"}, "--scene needs a value"},
-        {{"--scene", "menu"}, "unknown scene menu; the scenes are: test, sheets"},
-        {{"--scene", ""}, "unknown scene ; the scenes are: test, sheets"},
+        {{"--scene", "menu"},
+         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar"},
+        {{"--scene", ""}, "unknown scene ; the scenes are: test, sheets, widgets, stagebar"},
         {{"--scene", "sheets", "--sheet-folder", "xhd"}, "--sheet-folder takes sd, hd or ipadhd"},
         {{"--scene", "sheets", "--sheet-folder"}, "--sheet-folder needs a value"},
         {{"--sheet-folder", "hd"}, "--sheet-folder needs --scene sheets"},
@@ -70,8 +71,8 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
 
 TEST(DesktopOptions, TheHelpNamesTheScenes) {
     const std::string usage = desktopUsage();
-    for (const char* word :
-         {"--scene NAME", "test ", "sheets ", "--sheet-folder", "sd, hd or ipadhd"})
+    for (const char* word : {"--scene NAME", "test ", "sheets ", "widgets ", "stagebar ",
+                             "--sheet-folder", "sd, hd or ipadhd"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

@@ -42,6 +42,10 @@ TEST_F(QvLabelTTFTest, CreateHandsTheCallerItsOneReferenceAndLaysOutShadowBehind
     EXPECT_FALSE(label->isIgnoreAnchorPointForPosition());
     EXPECT_GT(label->getContentSize().width, 0);
     EXPECT_EQ(label->getContentSize(), label->getFrontLabel()->getContentSize());
+    // The same through a plain node, after a new text too.
+    label->setString("A longer score");
+    EXPECT_EQ(static_cast<Node*>(label)->getContentSize(),
+              label->getFrontLabel()->getContentSize());
 
     // Where the label is placed is where its text is anchored, whatever the window.
     scene->addChild(label);
