@@ -6,6 +6,7 @@
 #include "DesktopInput.h"
 #include "DesktopSheets.h"
 #include "PlayReport.h"
+#include "QvAppLifecycle.h"
 #include "QvBaseGameLayer.h"
 #include "QvBoardCursor.h"
 #include "QvGame.h"
@@ -19,6 +20,7 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "input/KeypadDispatcher.h"
+#include "services/Application.h"
 
 namespace {
 
@@ -115,6 +117,14 @@ private:
     PlayReport report_;
 };
 
+// The window losing its focus is the desktop's trip to the background.
+class PlayLifecycle : public eng::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { QvEnterBackground(); }
+    void applicationWillEnterForeground() override { QvEnterForeground(); }
+};
+
 // Lives as long as the process, as the pools the boards borrow from.
 std::unique_ptr<PlayDriver>& playDriver() {
     static std::unique_ptr<PlayDriver> driver;
@@ -143,6 +153,9 @@ bool startPlayScreen(const DesktopOptions& options) {
     }
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
+
+    static PlayLifecycle lifecycle;
+    eng::Application::getInstance().setDelegate(&lifecycle);
 
     playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay,
                                                 options.seed.value_or(0), !options.headless);
