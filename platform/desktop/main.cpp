@@ -12,6 +12,7 @@
 #include "ContactSheetScene.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "DesktopSheets.h"
 #include "Sandbox.h"
 #include "TestScene.h"
 #include "base/Log.h"
@@ -76,6 +77,8 @@ int main(int argc, char** argv) {
     eng::seedRandom48(options.seed ? *options.seed : static_cast<long>(std::time(nullptr)));
     if (options.headless) eng::AudioEngine::getInstance().useNullBackend();
 
+    // The board's sheets decode while the window and its GL context open.
+    if (!options.level.empty()) preloadSheetsForWidth(options.width);
     DesktopLoop loop(options);
     if (!loop.open()) return 1;
 
