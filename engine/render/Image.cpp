@@ -24,25 +24,33 @@ Image::Image(int width, int height)
       pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0) {}
 
 bool Image::initWithPngData(const void* data, std::size_t size, const std::string& what) {
+    std::string why;
+    if (decodePng(data, size, &why)) return true;
+    log("Image: cannot decode %s: %s", what.c_str(), why.c_str());
+    return false;
+}
+
+bool Image::decodePng(const void* data, std::size_t size, std::string* why) {
     *this = Image();
     png_image img;
     std::memset(&img, 0, sizeof img);
     img.version = PNG_IMAGE_VERSION;
     if (!data || size == 0 || !png_image_begin_read_from_memory(&img, data, size)) {
-        log("Image: cannot decode %s: %s", what.c_str(), size == 0 ? "no data" : img.message);
+        if (why) *why = size == 0 ? "no data" : img.message;
         png_image_free(&img);
         return false;
     }
     if (img.width == 0 || img.height == 0 || img.width > kMaxSide || img.height > kMaxSide) {
-        log("Image: cannot decode %s: size %ux%u out of range", what.c_str(), img.width,
-            img.height);
+        if (why)
+            *why = "size " + std::to_string(img.width) + "x" + std::to_string(img.height) +
+                   " out of range";
         png_image_free(&img);
         return false;
     }
     img.format = PNG_FORMAT_RGBA;
     std::vector<std::uint8_t> pixels(PNG_IMAGE_SIZE(img));
     if (!png_image_finish_read(&img, nullptr, pixels.data(), 0, nullptr)) {
-        log("Image: cannot decode %s: %s", what.c_str(), img.message);
+        if (why) *why = img.message;
         png_image_free(&img);
         return false;
     }

@@ -18,6 +18,9 @@ public:
     // Decodes PNG bytes (any colour type becomes RGBA8, straight alpha). On
     // failure logs one line naming `what` and leaves the image empty.
     bool initWithPngData(const void* data, std::size_t size, const std::string& what = "PNG data");
+    // The same without a log line: on failure `why` (when given) says what
+    // went wrong. Touches nothing but this image, so a worker thread may use it.
+    bool decodePng(const void* data, std::size_t size, std::string* why = nullptr);
     // Reads a PNG file by name through FileUtils.
     bool initWithFile(const std::string& name);
     // Copies width × height RGBA8 pixels, rows top first.

@@ -25,6 +25,18 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     }
     auto it = textures_.find(full);
     if (it != textures_.end()) return it->second.get();
+    if (auto pending = decoding_.find(full); pending != decoding_.end()) {
+        std::optional<Image> decoded = pending->second.get();
+        decoding_.erase(pending);
+        if (decoded) {
+            RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
+            if (texture->initWithImage(*decoded)) {
+                textures_[full] = texture;
+                return texture.get();
+            }
+        }
+        // Decoded again below, so that the failure is told as usual.
+    }
     auto bytes = FileUtils::readFile(full);
     if (!bytes) return nullptr;
     Image image;
@@ -34,6 +46,20 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (!texture->initWithImage(image)) return nullptr;
     textures_[full] = texture;
     return texture.get();
+}
+
+void TextureCache::preloadImage(const std::string& name) {
+    std::string full = FileUtils::getInstance().fullPathForFilename(name);
+    if (full.empty() || textures_.count(full) || decoding_.count(full)) return;
+    auto bytes = FileUtils::readFile(full);
+    if (!bytes) return;
+    decoding_[full] =
+        std::async(std::launch::async, [data = std::move(*bytes)]() -> std::optional<Image> {
+            Image image;
+            if (!image.decodePng(data.data(), data.size())) return {};
+            image.premultiplyAlpha();
+            return image;
+        });
 }
 
 Texture2D* TextureCache::addImage(const Image& image, const std::string& key) {
@@ -63,6 +89,7 @@ void TextureCache::removeTextureForKey(const std::string& nameOrKey) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
+    decoding_.clear();  // waits for any decode still running
 }
 
 void TextureCache::removeUnusedTextures() {

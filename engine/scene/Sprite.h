@@ -91,9 +91,11 @@ protected:
 private:
     // Current unless something it is built from changed: the picture, its
     // rectangle, flips, size, blend or colour (all of which mark it), or the
-    // texture itself (its revision).
+    // texture itself (another one, or the same one re-initialised). Only the
+    // texture held now is looked at: the one the quad was built for may be gone.
     bool quadIsCurrent() const {
-        return !cache_.dirty && (!cache_.texture || cache_.revision == cache_.texture->revision());
+        const Texture2D* t = texture_.get();
+        return !cache_.dirty && cache_.texture == t && (!t || cache_.revision == t->revision());
     }
     void rebuildQuad() const;
 

@@ -10,3 +10,6 @@
 bool loadSheetsForWindow();
 // The folder loadSheetsForWindow uses for the current window.
 std::string resourceFolderForWindow();
+// Starts decoding the two sheets' pictures for a window `width` pixels wide on
+// a worker thread, to overlap with opening the window and its GL context.
+void preloadSheetsForWidth(int width);

@@ -14,6 +14,7 @@
 #include "DesktopLifecycle.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
+#include "DesktopSheets.h"
 #include "PlayReport.h"
 #include "PlayScreen.h"
 #include "RunSession.h"
@@ -96,6 +97,8 @@ int main(int argc, char** argv) {
     static DesktopLifecycle lifecycle;
     if (!gameLaunch) app.setDelegate(&lifecycle);
 
+    // The board's sheets decode while the window and its GL context open.
+    if (!options.level.empty()) preloadSheetsForWidth(options.width);
     DesktopLoop loop(options);
     // Whatever a scene made before it failed (a canvas's render texture) is
     // still in the autorelease pool: it is released on every way out, while
