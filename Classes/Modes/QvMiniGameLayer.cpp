@@ -66,7 +66,21 @@ void QvMiniGameLayer::onRemoveElements(const RecordList& records, bool apply) {
     }
     if (apply && money > 0) addMoneyCount(money);
     addScore(convertCountElementToScore(plain) + bonus, apply, true);
-    if (!apply) return;
-    ++chainsScored_;
-    storeScore();
+    if (apply) ++chainsScored_;
+    // Not written here: a flush waits for the disk (a frame or more on a
+    // busy one), which a chain's burst should not; see showPauseScreen.
+}
+
+void QvMiniGameLayer::showPauseScreen(eng::Ref* sender) {
+    QvBaseGameLayer::showPauseScreen(sender);
+    // The pause button and the trip to the background both come here, and a
+    // phone ends a game's process mostly in the background: the score is on
+    // the disk before that can happen, while the board stands still.
+    if (paused) storeScore();
+}
+
+void QvMiniGameLayer::backToMenuWhithSave() {
+    // Written now rather than only when the layer goes, after the panels' slide.
+    if (!leaving_) storeScore();
+    QvBaseGameLayer::backToMenuWhithSave();
 }

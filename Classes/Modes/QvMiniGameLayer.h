@@ -3,9 +3,11 @@
 // chain scores n(n-1) for its n plain elements plus its boosts' bonus, with no
 // multiplier, and counts towards the mode's three score achievements. The
 // score is the mode's stored value ("mini_%1"): it is restored and shown at
-// once when the mode is entered, and written back after every chain and when
-// the layer goes, so leaving, a restart or even a killed process continue the
-// same game.
+// once when the mode is entered, and written back when the game is paused (the
+// pause button, or the application going to the background), when it is left
+// and when the layer goes. So leaving, a restart, or a process ended in the
+// background continue the same game; a process killed in the middle of play
+// loses the chains since the last write and never the stored value itself.
 #include <string>
 
 #include "QvBaseGameLayer.h"
@@ -18,6 +20,8 @@ public:
 
     void onEnter() override;
     void onRemoveElements(const RecordList& records, bool apply) override;
+    void showPauseScreen(eng::Ref* sender) override;
+    void backToMenuWhithSave() override;
 
     // The settings key of a mini game's stored value: "mini_%1".
     static std::string storeKey(GameMode mode);

@@ -81,7 +81,7 @@ void CreditsSceneLayer::playScript() {
     auto& touches = TouchDispatcher::getInstance();
     touches.beginTouch(kScriptFinger, at);
     touches.endTouch(kScriptFinger, at);
-    log("credits scene: the script pressed the review button; the credits are %s",
+    log("credits scene: the script pressed the review button and the credits are %s",
         getCredits() ? "still open" : "closed");
 }
 

@@ -26,13 +26,14 @@ protected:
         eng::TouchDispatcher::getInstance().removeAllDelegates();
     }
     static int stored(GameMode mode) {
-        return eng::UserDefault::getInstance().getIntegerForKey(QvMiniGameLayer::storeKey(mode), -1);
+        return eng::UserDefault::getInstance().getIntegerForKey(QvMiniGameLayer::storeKey(mode),
+                                                                -1);
     }
 };
 
 // Left at 12 345, the game shows 12 345 the moment it is entered again and
-// goes on from it; every chain is on the disk at once, and the layer's going
-// writes the same. The other endless modes keep their own scores.
+// goes on from it; a pause (a trip to the background) and the layer's going
+// put the score on the disk. The other endless modes keep their own scores.
 TEST_F(MiniModesTest, AGameLeftAt12345ComesBackShowingItAtOnceAndGoesOn) {
     auto& store = eng::UserDefault::getInstance();
     store.setIntegerForKey("mini_3", 12345);
@@ -52,18 +53,23 @@ TEST_F(MiniModesTest, AGameLeftAt12345ComesBackShowingItAtOnceAndGoesOn) {
     draw(path);
     ASSERT_EQ(mini->getChainsScored(), 1);
     EXPECT_EQ(mini->getScore(), 12351);
-    // Written through already: a process killed now keeps the chain.
+    // Going to the background pauses the game and puts the score on the disk.
+    eng::NotificationCenter::getInstance().postNotification("GoingToBackground");
+    ASSERT_TRUE(mini->isPaused());
     eng::UserDefault::purgeSharedUserDefault();
     EXPECT_EQ(stored(MODE_CASUAL), 12351);
+    mini->resumeTapButton();
+    mini->onRemoveElements(makeRecords(5), true);
+    EXPECT_EQ(mini->getScore(), 12371);
 
     leaveScreen();
-    EXPECT_EQ(stored(MODE_CASUAL), 12351);
+    EXPECT_EQ(stored(MODE_CASUAL), 12371);
     EXPECT_EQ(stored(MODE_WHITE), -1) << "another mode's key is not touched";
 
     mini = openMini(MODE_CASUAL, /*thenSettle=*/false);
     ASSERT_TRUE(mini);
-    EXPECT_EQ(mini->getScore(), 12351);
-    EXPECT_STREQ(mini->getScoreWidget()->getLabel()->getString(), "12 351");
+    EXPECT_EQ(mini->getScore(), 12371);
+    EXPECT_STREQ(mini->getScoreWidget()->getLabel()->getString(), "12 371");
     leaveScreen();
 
     mini = openMini(MODE_WHITE);
@@ -88,7 +94,8 @@ TEST_F(MiniModesTest, AChainOfThreeIsWorthSixInEveryEndlessModeAtAnyTime) {
         for (int round = 0; round < 3; ++round) {
             const int before = mini->getScore();
             mini->onRemoveElements(makeRecords(3), true);
-            EXPECT_EQ(mini->getScore() - before, 6) << "after " << mini->getLevelStarts() << " starts";
+            EXPECT_EQ(mini->getScore() - before, 6)
+                << "after " << mini->getLevelStarts() << " starts";
             // A new board, as a shuffle or a stuck board brings.
             ASSERT_TRUE(mini->refreshField(nullptr));
             for (int i = 0; i < 600 && mini->isRefreshing(); ++i) frames(1);
@@ -102,7 +109,6 @@ TEST_F(MiniModesTest, AChainOfThreeIsWorthSixInEveryEndlessModeAtAnyTime) {
         mini->onRemoveElements(makeRecords(10), false);
         mini->onRemoveElements(makeRecords(0), true);
         EXPECT_EQ(mini->getScore() - before, 42);
-        EXPECT_EQ(stored(m.mode), mini->getScore());
 
         for (const char* goal : {"ACH_SCORE_100K", "ACH_SCORE_1M", "ACH_SCORE_10M"}) {
             const std::string own = QvGameServiceIds::achievement(goal, m.variant);
@@ -112,6 +118,9 @@ TEST_F(MiniModesTest, AChainOfThreeIsWorthSixInEveryEndlessModeAtAnyTime) {
                 << goal << ": the entry and the four chains";
         }
         service->achievements.clear();
+        const int score = mini->getScore();
+        mini->backToMenuWhithSave();
+        EXPECT_EQ(stored(m.mode), score) << "written on leaving";
         leaveScreen();
     }
 }
