@@ -1,18 +1,18 @@
 // What keeping the endless score on the disk after every chain costs. The
 // casual endless play screen at 720 x 1280 (null renderer) is entered as
-// `quorvel --play 3` opens it; then one iteration is one chain of three
-// scored by the layer, as a finger's lift hands it over:
+// `quorvel --play 3` opens it; then
 //
-//   BM_EndlessChain/sync:1   the whole scoring of the chain, including the
-//                            write of "mini_3" and its flush (temporary file,
-//                            fsync, rename, fsync of the folder), as a phone does
-//   BM_EndlessChain/sync:0   the same with the flush's syncs left out (--fast)
-//   BM_ScoreWrite/sync:S     the write and flush alone, on the same store
+//   BM_EndlessChain/sync:S   one chain of three scored by the layer, as a
+//                            finger's lift hands it over (points, the flying
+//                            label, the score count, the achievements): the
+//                            baseline, the work a chain costs anyway
+//   BM_ScoreWrite/sync:1     writing "mini_3" and flushing the store as a phone
+//                            does (temporary file, fsync, rename, fsync of the
+//                            folder): what writing after every chain would add
+//   BM_ScoreWrite/sync:0     the same without the syncs (as --fast saves)
 //
-// and the baseline the figures are read against, printed as counters: the
-// share of a 60 Hz frame (16.7 ms) one chain takes. A chain comes at most
-// every few frames (a finger needs time to draw three cells and the board
-// half a second to settle).
+// Each prints its share of a 60 Hz frame (16.7 ms) as frame_share_pct (of the
+// processor time; the wall time shows the wait for the disk).
 // Run from a release build: build/release/bench/endless_score_bench
 #include <benchmark/benchmark.h>
 #include <stdlib.h>  // mkdtemp
@@ -119,12 +119,16 @@ void BM_EndlessChain(benchmark::State& state) {
     for (auto _ : state) {
         s->layer->onRemoveElements(chain, true);
         // The flying label's and the score count's actions are restarted by
-        // every chain; a frame now and then keeps them from piling up.
-        if (state.iterations() % 16 == 0) eng::Director::getInstance().mainLoop(kFrame);
+        // every chain; a frame now and then (not timed) drains what they leave.
+        if (state.iterations() % 16 == 0) {
+            state.PauseTiming();
+            eng::Director::getInstance().mainLoop(kFrame);
+            state.ResumeTiming();
+        }
     }
-    state.counters["frame_share_pct"] = benchmark::Counter(
-        kFrameBudgetUs * 1e-8, benchmark::Counter::kIsIterationInvariantRate |
-                                          benchmark::Counter::kInvert);
+    state.counters["frame_share_pct"] =
+        benchmark::Counter(kFrameBudgetUs * 1e-8, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_EndlessChain)->ArgName("sync")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
@@ -141,9 +145,9 @@ void BM_ScoreWrite(benchmark::State& state) {
         store.setIntegerForKey(QvMiniGameLayer::storeKey(MODE_CASUAL), value++);
         store.flush();
     }
-    state.counters["frame_share_pct"] = benchmark::Counter(
-        kFrameBudgetUs * 1e-8, benchmark::Counter::kIsIterationInvariantRate |
-                                          benchmark::Counter::kInvert);
+    state.counters["frame_share_pct"] =
+        benchmark::Counter(kFrameBudgetUs * 1e-8, benchmark::Counter::kIsIterationInvariantRate |
+                                                      benchmark::Counter::kInvert);
     state.counters["store_bytes"] = static_cast<double>(store.contents().size());
 }
 BENCHMARK(BM_ScoreWrite)->ArgName("sync")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
