@@ -10,9 +10,12 @@
 // rasteriser works inside them; a phone's GPU driver returns at once).
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -22,6 +25,7 @@
 #include "QvGameLogic.h"
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
+#include "QvMainGameLayer.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
 #include "base/Log.h"
@@ -34,7 +38,25 @@
 #include "scene/Scene.h"
 #include "services/AudioEngine.h"
 #include "services/FileUtils.h"
+#include "services/UserDefault.h"
 #include "zelSoundManager.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}  // namespace
+
+// Every heap allocation is counted, so a frame can show it makes none.
+void* operator new(std::size_t size) {
+    g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1)) return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace {
 
@@ -137,6 +159,9 @@ struct BoardScreen {
         const auto data = std::filesystem::temp_directory_path() / "quorvel-board-screen-bench";
         std::filesystem::create_directories(data);
         eng::FileUtils::getInstance().setWritablePath(data.string());
+        // Past the tutorial, for the play screen benchmarks that share the
+        // level manager made here.
+        eng::UserDefault::getInstance().setIntegerForKey("IS_FIRST_START", 0);
         // The rules talk on every move; what is measured is the frame, not the log.
         eng::setLogSink([](const std::string&) {});
         // Sounds play as in the game, into the silent backend.
@@ -257,9 +282,15 @@ void BM_BoardScreenFrame(benchmark::State& state) {
     if (!buildOrSkip(state, screen, gl, static_cast<int>(state.range(0)), 6)) return;
     auto& d = eng::Director::getInstance();
     const Meter meter(screen.renderer);
+    const long allocationsBefore = g_allocations.load();
     for (auto _ : state) d.mainLoop(kFrame);
+    const long allocations = g_allocations.load() - allocationsBefore;
     d.mainLoop(kFrame);  // counts the last frame
     meter.report(state, gl);
+    // A calm board's draw calls, canvas pass included, should stay within this.
+    state.counters["draw_call_target"] = 8;
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_BoardScreenFrame)
     ->ArgNames({"moving_type", "gl"})
@@ -301,6 +332,125 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
     state.counters["chain"] = static_cast<double>(game->getShineCount());
 }
 BENCHMARK(BM_BoardScreenSlidingFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// ---- the whole play screen ----------------------------------------------------
+// The stage screen as the game scene builds it: background, both panels with
+// their buttons, the score displays and the flying label, the level bar, the
+// grid overlay, the board and its timers, through the same renderers.
+
+// A stage level that does not drain, so the screen is still playing however
+// many frames the benchmark runs.
+class BenchStageLayer : public QvMainGameLayer {
+public:
+    static BenchStageLayer* create() {
+        auto* layer = new BenchStageLayer();
+        if (layer->init()) {
+            layer->autorelease();
+            return layer;
+        }
+        delete layer;
+        return nullptr;
+    }
+    void startLevel(bool fresh) override {
+        QvMainGameLayer::startLevel(fresh);
+        drainRate = 0;
+    }
+};
+
+struct PlayScreen {
+    explicit PlayScreen(bool gl) : backend(gl), renderer(backend.inner()) {}
+    bool drawsWithGL() const { return backend.glRenderer != nullptr; }
+
+    bool build() {
+        auto& d = eng::Director::getInstance();
+        d.reset();
+        d.setWinSize({kW, kH});
+        d.setRenderer(&renderer);
+        const auto data = std::filesystem::temp_directory_path() / "quorvel-play-screen-bench";
+        std::filesystem::create_directories(data);
+        eng::FileUtils::getInstance().setWritablePath(data.string());
+        eng::UserDefault::purgeSharedUserDefault();
+        eng::UserDefault::setFilePath((data / "settings.json").string());
+        // Past the tutorial: the stage's own levels.
+        eng::UserDefault::getInstance().setIntegerForKey("IS_FIRST_START", 0);
+        eng::setLogSink([](const std::string&) {});
+        eng::AudioEngine::getInstance().useNullBackend();
+        auto& frames = eng::SpriteFrameCache::getInstance();
+        if (!frames.addSpriteFramesWithFile("hd/quorvel_main.plist") ||
+            !frames.addSpriteFramesWithFile("hd/quorvel_gradient.plist"))
+            return false;
+        if (!QvPoolManager::sharedPoolManager()) return false;
+        QvLevelManager::sharedLevelManager()->currentStage = 0;
+        scene = eng::Scene::create();
+        layer = BenchStageLayer::create();
+        layer->setPosition(kW / 2.0f, kH / 2.0f);
+        scene->addChild(layer.get());
+        d.runWithScene(scene.get());
+        // The panels slide in, the board drops in and settles.
+        for (int i = 0; i < 180; ++i) d.mainLoop(kFrame);
+        return layer->getBoard() != nullptr;
+    }
+    ~PlayScreen() {
+        layer = nullptr;
+        scene = nullptr;
+        eng::Director::getInstance().reset();
+        eng::setLogSink(nullptr);
+    }
+
+    Backend backend;
+    CountingRenderer renderer;
+    eng::RefPtr<eng::Scene> scene;
+    eng::RefPtr<BenchStageLayer> layer;
+};
+
+bool buildOrSkip(benchmark::State& state, PlayScreen& screen, bool gl) {
+    if (gl && !screen.drawsWithGL()) {
+        state.SkipWithError("no off-screen OpenGL ES 2 context");
+        return false;
+    }
+    if (!screen.build()) {
+        state.SkipWithError("sprite sheets not found: set QUORVEL_RESOURCES");
+        return false;
+    }
+    return true;
+}
+
+// A calm frame of play: the bar, the hint wait and the board's timers run,
+// nobody touches the screen.
+void BM_PlayScreenFrame(benchmark::State& state) {
+    const bool gl = state.range(0) != 0;
+    PlayScreen screen(gl);
+    if (!buildOrSkip(state, screen, gl)) return;
+    auto& d = eng::Director::getInstance();
+    const Meter meter(screen.renderer);
+    const long allocationsBefore = g_allocations.load();
+    for (auto _ : state) d.mainLoop(kFrame);
+    const long allocations = g_allocations.load() - allocationsBefore;
+    d.mainLoop(kFrame);
+    meter.report(state, gl);
+    state.counters["allocs_per_frame"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_PlayScreenFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// Frames of level-ups one after another: the burst emitters flying along
+// their paths, the level-end phrase, the bar emptying to half, the board
+// cleared and the next level dropping in (a level-up every 2.2 s).
+void BM_PlayScreenLevelUpFrame(benchmark::State& state) {
+    const bool gl = state.range(0) != 0;
+    PlayScreen screen(gl);
+    if (!buildOrSkip(state, screen, gl)) return;
+    auto& d = eng::Director::getInstance();
+    const Meter meter(screen.renderer);
+    long frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 132 == 0) screen.layer->onBarFulled();
+        d.mainLoop(kFrame);
+    }
+    d.mainLoop(kFrame);
+    meter.report(state, gl);
+}
+BENCHMARK(BM_PlayScreenLevelUpFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -144,6 +144,7 @@ void BM_FastStageGame(benchmark::State& state) {
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         director.reset();
+        DesktopInput::get().reset();  // the move count starts again
         director.setRenderer(&renderer);
         director.setInputPump([] { DesktopInput::get().inputStep(); });
         eng::seedRandom48(seed);

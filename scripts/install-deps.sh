@@ -8,7 +8,10 @@ pkgs=(
   libegl-dev libgles-dev libgl1-mesa-dri libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   openjdk-17-jdk-headless
+  clang-14 libclang-rt-14-dev
   fonts-dejavu-core fonts-wqy-microhei python3 xvfb xauth
+  # the package test: dpkg-shlibdeps and file for the dependencies, the validators
+  dpkg-dev file desktop-file-utils appstream
 )
 arm64_pkgs=()
 if [ "${1:-}" = "--tests" ]; then

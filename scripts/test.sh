@@ -41,4 +41,10 @@ if [ "${QV_SKIP_SANITIZERS:-0}" != 1 ]; then
   cmake --preset asan >/dev/null
   cmake --build --preset asan -j "$jobs"
   ctest --preset asan -j "$jobs"
+  # Every reader fuzzed for a few seconds; the threaded parts under ThreadSanitizer.
+  for preset in fuzz tsan; do
+    cmake --preset $preset >/dev/null
+    cmake --build --preset $preset -j "$jobs"
+    ctest --preset $preset -j "$jobs"
+  done
 fi

@@ -7,6 +7,7 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace {
 
@@ -28,13 +29,13 @@ void load(IdTable& t) {
     t.ids.clear();
     auto text = eng::FileUtils::getInstance().getStringFromFile(kConfigFile);
     if (!text) return;
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    if (!reader->parse(text->data(), text->data() + text->size(), &root, &errors) ||
-        !root.isObject())
+    std::string error;
+    if (!eng::parseJson(*text, &root, &error, kConfigFile)) {
+        eng::log("%s; achievements go under their own names", error.c_str());
         return;
+    }
+    if (!root.isObject()) return;
     const Json::Value& achievements = root["achievements"];
     if (!achievements.isObject()) return;
     for (const auto& name : achievements.getMemberNames()) {

@@ -39,7 +39,7 @@ public:
     int getRow() const override { return row; }
     void setColumn(int c) override { column = c; }
     void setRow(int r) override { row = r; }
-    void setTargetDelay(float delay) override { targetDelay = delay; }
+    void setTargetDelay(float delay) override { targetDelay_ = delay; }
     bool getSideCheck(int side) const override;
     void setSideCheck(int side, bool value) override;
     void getSideChecks(bool (&out)[ElementData::SIDE_COUNT]) const override {
@@ -123,6 +123,6 @@ private:
     int dropType = 0;
     bool sideChecks[ElementData::SIDE_COUNT] = {};
 
-    float targetDelay = 0;
+    float targetDelay_ = 0;
     QvPoolManager* pools_;
 };

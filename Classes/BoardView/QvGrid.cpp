@@ -71,28 +71,28 @@ bool QvGrid::initWithBackend(std::unique_ptr<QvGridBackend> backend) {
 
     auto* platform = QvPlatformeManager::manager();
     elementSize = platform->getElementSize();
-    screen = eng::Size(static_cast<float>(platform->getWidth()),
-                       static_cast<float>(platform->getHeight()));
+    screen_ = eng::Size(static_cast<float>(platform->getWidth()),
+                        static_cast<float>(platform->getHeight()));
     setAnchorPoint({0, 0});
-    setContentSize(screen);
-    setPosition(-screen.width * 0.5f, -screen.height * 0.5f);
+    setContentSize(screen_);
+    setPosition(-screen_.width * 0.5f, -screen_.height * 0.5f);
 
-    gridTile = backend_->createGridTile(elementSize, screen);
+    gridTile_ = backend_->createGridTile(elementSize, screen_);
 
     // The shared canvas may hold the last screen's picture.
     backend_->beginCanvas();
     backend_->endCanvas();
-    canvasSprite = backend_->createCanvasSprite();
-    if (canvasSprite) {
-        canvasSprite->setPosition(screen.width * 0.5f, screen.height * 0.5f);
-        addChild(canvasSprite.get());
+    canvasSprite_ = backend_->createCanvasSprite();
+    if (canvasSprite_) {
+        canvasSprite_->setPosition(screen_.width * 0.5f, screen_.height * 0.5f);
+        addChild(canvasSprite_.get());
     }
     fingerGlow = backend_->takeSprite();
     if (fingerGlow) {
         fingerGlow->setScale(5.0f);
         fingerGlow->setOpacity(0);
     }
-    rain = backend_->rain();
+    rain_ = backend_->rain();
     if (eng::Node* glow = backend_->createSprite("part")) {
         glow->setScale(0);
         glow->setVisible(false);
@@ -101,20 +101,20 @@ bool QvGrid::initWithBackend(std::unique_ptr<QvGridBackend> backend) {
     }
     setAccelerometerEnabled(false);
 
-    dangerSign = backend_->createSprite("danger");
-    if (dangerSign) {
-        dangerSign->setScale(2.0f);
-        dangerSign->setVisible(false);
-        dangerSign->setOpacity(0);
-        addChild(dangerSign.get());
+    dangerSign_ = backend_->createSprite("danger");
+    if (dangerSign_) {
+        dangerSign_->setScale(2.0f);
+        dangerSign_->setVisible(false);
+        dangerSign_->setOpacity(0);
+        addChild(dangerSign_.get());
     }
-    levelEndLabel =
+    levelEndLabel_ =
         backend_->createLabel(LocalizedString("HARD_MODE"), kFont, static_cast<float>(elementSize));
-    if (levelEndLabel) {
-        levelEndLabel->setColor(kTutorialGreen);
-        levelEndLabel->setOpacity(0);
-        levelEndLabel->setVisible(false);
-        addChild(levelEndLabel.get());
+    if (levelEndLabel_) {
+        levelEndLabel_->setColor(kTutorialGreen);
+        levelEndLabel_->setOpacity(0);
+        levelEndLabel_->setVisible(false);
+        addChild(levelEndLabel_.get());
     }
 
     happyPhrases.reserve(kHappyPhraseCount);
@@ -126,22 +126,22 @@ bool QvGrid::initWithBackend(std::unique_ptr<QvGridBackend> backend) {
 }
 
 eng::Vec2 QvGrid::bandCentre() const {
-    return {screen.width * 0.5f, static_cast<float>(bandBottom) + bandHeight * 0.5f};
+    return {screen_.width * 0.5f, static_cast<float>(bandBottom) + bandHeight * 0.5f};
 }
 
 // ---------------------------------------------------------------- corners --
 
 void QvGrid::setCorners(int top, int bottom) {
-    if (comboBars[0]) return;
+    if (comboBars_[0]) return;
     bandBottom = bottom;
     bandHeight = static_cast<float>(top - bottom);
-    const float W = screen.width, H = screen.height;
+    const float W = screen_.width, H = screen_.height;
 
     for (auto& glow : timerGlows) glow->setPosition(W * 0.5f, static_cast<float>(top));
-    if (levelEndLabel) {
-        levelEndLabel->setPosition(W * 0.5f, static_cast<float>(bottom + (top - bottom) / 2));
-        levelEndLabel->setVisible(false);
-        levelEndLabel->setOpacity(0);
+    if (levelEndLabel_) {
+        levelEndLabel_->setPosition(W * 0.5f, static_cast<float>(bottom + (top - bottom) / 2));
+        levelEndLabel_->setVisible(false);
+        levelEndLabel_->setOpacity(0);
     }
 
     const float turn[2] = {360.0f, -360.0f};
@@ -149,7 +149,7 @@ void QvGrid::setCorners(int top, int bottom) {
     for (int i = 0; i < 2; ++i) {
         eng::Node* fan = backend_->createRays();
         if (!fan) continue;
-        rayFans[i] = fan;
+        rayFans_[i] = fan;
         fan->setPosition(at[i]);
         fan->setVisible(false);
         for (eng::Node* ray : fan->getChildren().snapshot()) ray->setOpacity(70);
@@ -157,16 +157,16 @@ void QvGrid::setCorners(int top, int bottom) {
         fan->runAction(eng::RepeatForever::create(eng::RotateBy::create(10.0f, turn[i])));
     }
 
-    if (dangerSign) {
-        dangerSign->setPosition(bandCentre());
-        dangerSign->setColor(palette[3].rgb);
-        dangerSign->setOpacity(0);
+    if (dangerSign_) {
+        dangerSign_->setPosition(bandCentre());
+        dangerSign_->setColor(palette[3].rgb);
+        dangerSign_->setOpacity(0);
     }
 
     for (int i = 0; i < 2; ++i) {
         eng::Node* bar = backend_->createComboBar(eng::Size(W, bandHeight), i == 1);
         if (!bar) continue;
-        comboBars[i] = bar;
+        comboBars_[i] = bar;
         bar->setAnchorPoint({0, 0});
         bar->setPosition(0, static_cast<float>(bottom));
         bar->setVisible(false);
@@ -177,23 +177,23 @@ void QvGrid::setCorners(int top, int bottom) {
 // ------------------------------------------------------------------ combo --
 
 float QvGrid::firstBarPercentage() const {
-    auto* bar = comboBars[0] ? percentOf(comboBars[0].get()) : nullptr;
+    auto* bar = comboBars_[0] ? percentOf(comboBars_[0].get()) : nullptr;
     return bar ? bar->getPercentage() : 0.0f;
 }
 
 void QvGrid::showComboValue() {
     // A short chain may take the value below zero until the next frame's
     // clamp; the bars never show less than nothing.
-    const float shown = std::max(0.0f, combo.getComboValue());
-    for (auto& bar : comboBars)
+    const float shown = std::max(0.0f, combo_.getComboValue());
+    for (auto& bar : comboBars_)
         if (auto* target = bar ? percentOf(bar.get()) : nullptr) target->setPercentage(shown);
 }
 
 void QvGrid::addCombo(int colorType, int count) {
-    if (combo.isSuperCharged()) return;
-    if (combo.addCombo(count, backend_->isBonusStage())) {
+    if (combo_.isSuperCharged()) return;
+    if (combo_.addCombo(count, backend_->isBonusStage())) {
         backend_->playSound(kComboPackage, kComboSound);
-        for (auto& bar : comboBars) {
+        for (auto& bar : comboBars_) {
             if (!bar) continue;
             bar->stopAllActions();
             std::vector<eng::FiniteTimeAction*> flash;
@@ -206,18 +206,18 @@ void QvGrid::addCombo(int colorType, int count) {
         }
     } else if (colorType >= 0 && colorType < static_cast<int>(kAccentColorCount)) {
         // The untinted variant has no accent: the bars keep their colour.
-        for (auto& bar : comboBars)
+        for (auto& bar : comboBars_)
             if (bar) bar->setColor(accentColor[colorType]);
     }
     showComboValue();
 }
 
 void QvGrid::removeCombo() {
-    if (combo.removeCombo()) showComboValue();
+    if (combo_.removeCombo()) showComboValue();
 }
 
 void QvGrid::endCharge() {
-    for (auto& bar : comboBars) {
+    for (auto& bar : comboBars_) {
         if (!bar) continue;
         bar->stopAllActions();
         bar->runAction(eng::ProgressTo::create(0.4f, 0.0f));
@@ -279,8 +279,8 @@ void QvGrid::drawLight(eng::Node* light) {
         light->setSkewX(holder->getSkewX());
         light->setSkewY(holder->getSkewY());
         light->setScale(holder->getScaleX(), holder->getScaleY());
-        light->setPosition(screen.width / 2 + holder->getPositionX(),
-                           screen.height / 2 + holder->getPositionY());
+        light->setPosition(screen_.width / 2 + holder->getPositionX(),
+                           screen_.height / 2 + holder->getPositionY());
     }
     drawHidden(light);
     light->setPosition(0, 0);
@@ -290,41 +290,41 @@ void QvGrid::drawLight(eng::Node* light) {
 }
 
 void QvGrid::generateTexture(float dt, eng::Node* light) {
-    if (combo.tickCharge(dt)) endCharge();
+    if (combo_.tickCharge(dt)) endCharge();
 
-    if (rain) rain->update(dt);
+    if (rain_) rain_->update(dt);
 
     backend_->beginCanvas();
     if (light) drawLight(light);
     if (fingerGlow) backend_->drawIntoCanvas(fingerGlow.get());
 
-    const bool wasNormal = !combo.isSuperCharged() && !combo.isSuperEnding();
-    combo.drain(static_cast<int>(screen.width), firstBarPercentage());
+    const bool wasNormal = !combo_.isSuperCharged() && !combo_.isSuperEnding();
+    combo_.drain(static_cast<int>(screen_.width), firstBarPercentage());
     if (wasNormal) showComboValue();
 
-    if (combo.isSuperCharged())
-        for (auto& fan : rayFans) drawHidden(fan.get());
+    if (combo_.isSuperCharged())
+        for (auto& fan : rayFans_) drawHidden(fan.get());
 
-    drawHidden(dangerSign.get());
+    drawHidden(dangerSign_.get());
     for (auto& glow : timerGlows) drawHidden(glow.get());
-    drawHidden(tutorialCaption.get());
-    drawHidden(stepSixCaption.get());
-    for (auto& arrow : tutorialArrows) drawHidden(arrow.get());
-    for (auto& bar : comboBars) drawHidden(bar.get());
-    drawHidden(levelEndLabel.get());
+    drawHidden(tutorialCaption_.get());
+    drawHidden(stepSixCaption_.get());
+    for (auto& arrow : tutorialArrows_) drawHidden(arrow.get());
+    for (auto& bar : comboBars_) drawHidden(bar.get());
+    drawHidden(levelEndLabel_.get());
 
-    if (rain) {
-        rain->setRotation(rain->getRotation() + 0.5f);
-        rain->setVisible(true);
-        backend_->drawIntoCanvas(rain.get());
+    if (rain_) {
+        rain_->setRotation(rain_->getRotation() + 0.5f);
+        rain_->setVisible(true);
+        backend_->drawIntoCanvas(rain_.get());
     }
-    if (gridTile) backend_->drawIntoCanvas(gridTile.get());
+    if (gridTile_) backend_->drawIntoCanvas(gridTile_.get());
     backend_->endCanvas();
 
     // Reseeded every frame so that what the overlay draws does not follow the
     // board's draws from one frame to the next.
-    seedState = seedState * 1664525u + 1013904223u;
-    eng::seedRandom48(static_cast<long>((seedState & 0x7FFFFFu) | 0x3F800000u));
+    seedState_ = seedState_ * 1664525u + 1013904223u;
+    eng::seedRandom48(static_cast<long>((seedState_ & 0x7FFFFFu) | 0x3F800000u));
 }
 
 // ------------------------------------------------------------ timer glow --
@@ -343,11 +343,11 @@ void QvGrid::setTimerPercent(float fill) {
 // ---------------------------------------------------------------- danger --
 
 void QvGrid::showHardcore(bool flag) {
-    if (!dangerSign) return;
-    dangerSign->setColor(flag ? eng::Color3B{255, 255, 255} : palette[3].rgb);
-    dangerSign->setOpacity(0);
-    dangerSign->stopAllActions();
-    dangerSign->runAction(eng::Repeat::create(
+    if (!dangerSign_) return;
+    dangerSign_->setColor(flag ? eng::Color3B{255, 255, 255} : palette[3].rgb);
+    dangerSign_->setOpacity(0);
+    dangerSign_->stopAllActions();
+    dangerSign_->runAction(eng::Repeat::create(
         eng::Sequence::create(eng::FadeTo::create(0.2f, 200), eng::FadeTo::create(0.2f, 0)), 4));
 }
 
@@ -376,28 +376,29 @@ eng::Node* QvGrid::addGlowUnder(eng::Node* label, std::uint8_t opacity) {
 }
 
 void QvGrid::showLevelEndLabel() {
-    if (tutorialCaption) {
-        tutorialCaption->runAction(eng::FadeTo::create(0.5f, 0));
-        if (tutorialCaption->getChildrenCount() > 0)
-            tutorialCaption->getChildren().at(0)->runAction(eng::FadeTo::create(0.5f, 0));
+    if (tutorialCaption_) {
+        tutorialCaption_->runAction(eng::FadeTo::create(0.5f, 0));
+        if (tutorialCaption_->getChildrenCount() > 0)
+            tutorialCaption_->getChildren().at(0)->runAction(eng::FadeTo::create(0.5f, 0));
     }
-    if (!levelEndLabel || happyPhrases.empty()) return;
+    if (!levelEndLabel_ || happyPhrases.empty()) return;
 
-    backend_->setLabelText(levelEndLabel.get(), happyPhrases[static_cast<std::size_t>(happyIndex)]);
-    const float width = levelEndLabel->getContentSize().width;
-    const float room = screen.width - 20.0f;
-    levelEndLabel->setScale(width > room ? room / width : 1.0f);
+    backend_->setLabelText(levelEndLabel_.get(),
+                           happyPhrases[static_cast<std::size_t>(happyIndex)]);
+    const float width = levelEndLabel_->getContentSize().width;
+    const float room = screen_.width - 20.0f;
+    levelEndLabel_->setScale(width > room ? room / width : 1.0f);
     if (++happyIndex >= static_cast<int>(happyPhrases.size())) {
         shufflePhrases();
         happyIndex = 0;
     }
 
-    levelEndLabel->removeAllChildren();
-    eng::Node* glow = addGlowUnder(levelEndLabel.get(), 0);
-    levelEndLabel->stopAllActions();
-    levelEndLabel->runAction(eng::Sequence::create(eng::FadeTo::create(1.0f, 255),
-                                                   eng::DelayTime::create(0.3f),
-                                                   eng::FadeTo::create(1.0f, 0)));
+    levelEndLabel_->removeAllChildren();
+    eng::Node* glow = addGlowUnder(levelEndLabel_.get(), 0);
+    levelEndLabel_->stopAllActions();
+    levelEndLabel_->runAction(eng::Sequence::create(eng::FadeTo::create(1.0f, 255),
+                                                    eng::DelayTime::create(0.3f),
+                                                    eng::FadeTo::create(1.0f, 0)));
     if (glow)
         glow->runAction(eng::Sequence::create(eng::FadeTo::create(1.0f, 150),
                                               eng::DelayTime::create(0.3f),
@@ -409,12 +410,12 @@ void QvGrid::showLevelEndLabel() {
 void QvGrid::hideComboBar() {
     const eng::Vec2 away[2] = {{0, -500}, {0, 500}};
     for (int i = 0; i < 2; ++i) {
-        if (!rayFans[i]) continue;
-        rayFans[i]->runAction(eng::MoveBy::create(0.3f, away[i]));
-        for (eng::Node* ray : rayFans[i]->getChildren().snapshot())
+        if (!rayFans_[i]) continue;
+        rayFans_[i]->runAction(eng::MoveBy::create(0.3f, away[i]));
+        for (eng::Node* ray : rayFans_[i]->getChildren().snapshot())
             ray->runAction(eng::FadeTo::create(0.2f, 0));
     }
-    for (auto& bar : comboBars) {
+    for (auto& bar : comboBars_) {
         if (!bar) continue;
         bar->stopAllActions();
         if (eng::Node* picture = backend_->comboBarPicture(bar.get())) picture->stopAllActions();
@@ -425,21 +426,21 @@ void QvGrid::hideComboBar() {
 // -------------------------------------------------------------- tutorial --
 
 void QvGrid::removeTutorial(bool caption, bool stepSix) {
-    if (caption && tutorialCaption) {
-        tutorialCaption->removeFromParent();
-        tutorialCaption = nullptr;
+    if (caption && tutorialCaption_) {
+        tutorialCaption_->removeFromParent();
+        tutorialCaption_ = nullptr;
     }
     if (stepSix) {
-        if (stepSixCaption) stepSixCaption->removeFromParent();
-        stepSixCaption = nullptr;
-        for (auto& arrow : tutorialArrows) arrow->removeFromParent();
-        tutorialArrows.clear();
+        if (stepSixCaption_) stepSixCaption_->removeFromParent();
+        stepSixCaption_ = nullptr;
+        for (auto& arrow : tutorialArrows_) arrow->removeFromParent();
+        tutorialArrows_.clear();
     }
 }
 
 void QvGrid::showTutorialStep(int step, float fieldHeight) {
     if (step == -1) {
-        if (!tutorialCaption) {
+        if (!tutorialCaption_) {
             removeTutorial(false, true);
             return;
         }
@@ -461,15 +462,15 @@ void QvGrid::showTutorialStep(int step, float fieldHeight) {
     caption->setPosition(centre.x, centre.y + fieldHeight / 2 + (bandHeight - fieldHeight) * 0.25f);
     caption->setVisible(false);
     addChild(caption);
-    tutorialCaption = caption;
+    tutorialCaption_ = caption;
 
     if (step == 5) buildStepSixCaption(fieldHeight);
 }
 
 void QvGrid::buildStepSixCaption(float fieldHeight) {
-    stepSixCaption = tutorialCaption;
-    tutorialCaption = nullptr;
-    eng::Node* caption = stepSixCaption.get();
+    stepSixCaption_ = tutorialCaption_;
+    tutorialCaption_ = nullptr;
+    eng::Node* caption = stepSixCaption_.get();
     const eng::Vec2 centre = bandCentre();
     caption->setPositionY(centre.y + fieldHeight / 2 + (bandHeight - fieldHeight) / 3);
 
@@ -487,7 +488,7 @@ void QvGrid::buildStepSixCaption(float fieldHeight) {
         arrow->setRotation(turn);
         arrow->setVisible(false);
         addChild(arrow);
-        tutorialArrows.emplace_back(arrow);
+        tutorialArrows_.emplace_back(arrow);
     }
 
     // Three pulses, then gone: by now the player knows the way.
@@ -496,7 +497,7 @@ void QvGrid::buildStepSixCaption(float fieldHeight) {
     };
     std::vector<eng::Node*> nodes{caption};
     if (caption->getChildrenCount() > 0) nodes.push_back(caption->getChildren().at(0));
-    for (auto& arrow : tutorialArrows) nodes.push_back(arrow.get());
+    for (auto& arrow : tutorialArrows_) nodes.push_back(arrow.get());
     for (eng::Node* node : nodes) {
         node->stopAllActions();
         node->runAction(fadeAway());

@@ -36,7 +36,7 @@ public:
     // The free band between the panels, screen y of its edges. Only the first
     // call counts.
     void setCorners(int top, int bottom) override;
-    float getComboCoefStatus() override { return combo.getComboCoefStatus(); }
+    float getComboCoefStatus() override { return combo_.getComboCoefStatus(); }
     void addCombo(int colorType, int count) override;
     void removeCombo() override;
     void setFingerPosition(const eng::Vec2& point, const eng::Color3B& colour) override;
@@ -55,22 +55,22 @@ public:
     void hideComboBar();
 
     // ---- for the modes' tests and the sandbox ----
-    const QvGridCombo& getCombo() const { return combo; }
+    const QvGridCombo& getCombo() const { return combo_; }
     eng::Node* getFingerGlow() const { return fingerGlow.get(); }
     const std::vector<eng::RefPtr<eng::Node>>& getTimerGlows() const { return timerGlows; }
-    eng::Node* getDangerSign() const { return dangerSign.get(); }
-    eng::Node* getLevelEndLabel() const { return levelEndLabel.get(); }
-    eng::Node* getComboBar(int i) const { return comboBars[i].get(); }
-    eng::Node* getRayFan(int i) const { return rayFans[i].get(); }
-    eng::Node* getTutorialCaption() const { return tutorialCaption.get(); }
-    eng::Node* getStepSixCaption() const { return stepSixCaption.get(); }
-    const std::vector<eng::RefPtr<eng::Node>>& getTutorialArrows() const { return tutorialArrows; }
+    eng::Node* getDangerSign() const { return dangerSign_.get(); }
+    eng::Node* getLevelEndLabel() const { return levelEndLabel_.get(); }
+    eng::Node* getComboBar(int i) const { return comboBars_[i].get(); }
+    eng::Node* getRayFan(int i) const { return rayFans_[i].get(); }
+    eng::Node* getTutorialCaption() const { return tutorialCaption_.get(); }
+    eng::Node* getStepSixCaption() const { return stepSixCaption_.get(); }
+    const std::vector<eng::RefPtr<eng::Node>>& getTutorialArrows() const { return tutorialArrows_; }
     const std::vector<std::string>& getHappyPhrases() const { return happyPhrases; }
     int getHappyIndex() const { return happyIndex; }
     int getBandBottom() const { return bandBottom; }
     float getBandHeight() const { return bandHeight; }
     bool isGlowFadeRunning() const;
-    std::uint32_t getSeedState() const { return seedState; }
+    std::uint32_t getSeedState() const { return seedState_; }
 
 protected:
     QvGrid() = default;
@@ -92,26 +92,26 @@ private:
 
     std::unique_ptr<QvGridBackend> backend_;
 
-    eng::RefPtr<eng::Node> canvasSprite;
-    eng::RefPtr<eng::Node> gridTile;
+    eng::RefPtr<eng::Node> canvasSprite_;
+    eng::RefPtr<eng::Node> gridTile_;
     eng::RefPtr<eng::Node> fingerGlow;
-    eng::RefPtr<eng::Node> rain;
+    eng::RefPtr<eng::Node> rain_;
     std::vector<eng::RefPtr<eng::Node>> timerGlows;
-    eng::RefPtr<eng::Node> dangerSign;
-    eng::RefPtr<eng::Node> levelEndLabel;
+    eng::RefPtr<eng::Node> dangerSign_;
+    eng::RefPtr<eng::Node> levelEndLabel_;
     std::vector<std::string> happyPhrases;
     int happyIndex = 0;
-    eng::RefPtr<eng::Node> rayFans[2];
-    eng::RefPtr<eng::Node> comboBars[2];
-    QvGridCombo combo;
+    eng::RefPtr<eng::Node> rayFans_[2];
+    eng::RefPtr<eng::Node> comboBars_[2];
+    QvGridCombo combo_;
     int bandBottom = 0;
     float bandHeight = 0;
-    eng::RefPtr<eng::Node> tutorialCaption;
-    eng::RefPtr<eng::Node> stepSixCaption;
-    std::vector<eng::RefPtr<eng::Node>> tutorialArrows;
+    eng::RefPtr<eng::Node> tutorialCaption_;
+    eng::RefPtr<eng::Node> stepSixCaption_;
+    std::vector<eng::RefPtr<eng::Node>> tutorialArrows_;
 
     int elementSize = 0;
-    eng::Size screen;
+    eng::Size screen_;
     // The overlay's own generator state, apart from the pool manager's.
-    std::uint32_t seedState = 0;
+    std::uint32_t seedState_ = 0;
 };

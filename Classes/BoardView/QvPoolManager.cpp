@@ -1,6 +1,9 @@
 #include "QvPoolManager.h"
 
+#include <algorithm>
 #include <cassert>
+#include <cstring>
+#include <vector>
 
 #include "QvConstants.h"
 #include "QvPlatformeManager.h"
@@ -51,6 +54,8 @@ bool QvPoolManager::build() {
 
     buildRain();
     renderTexture_ = eng::RenderTexture::create(width_, height_);
+    // The grid overlay clears and redraws its canvas every frame.
+    if (renderTexture_) renderTexture_->getTarget()->setRedrawnEachFrame(true);
     for (auto& levelUp : levelUp_) levelUp = eng::ParticleSystem::create("level_up.plist");
 
     elements_.reserve(kElementCount);
@@ -90,6 +95,8 @@ bool QvPoolManager::build() {
             boostTextures_[boost][color] = textureFrom(picture, boostNames[boost], color);
     }
 
+    buildAtlas();
+
     // Never in a scene, so the per-frame timer is scheduled unpaused by hand.
     getScheduler()->scheduleUpdate(this, 0, false, [this](float dt) { reseed(dt); });
     return true;
@@ -107,6 +114,73 @@ void QvPoolManager::buildRain() {
     rain_->setEmissionRate(100.0f);
     rain_->setPosVar({width_ * 0.25f, height_ * 0.25f});
     rain_->setPosition(width_ * 0.5f, height_ * 0.5f);
+}
+
+void QvPoolManager::buildAtlas() {
+    std::vector<HSVTexture2D*> pictures;
+    for (auto& row : elementTextures_)
+        for (auto& texture : row)
+            if (texture) pictures.push_back(texture.get());
+    for (auto& row : boostTextures_)
+        for (auto& texture : row)
+            if (texture) pictures.push_back(texture.get());
+    if (pictures.empty()) return;
+
+    // Shelves of pictures, each with a border of its own edge pixels copied
+    // outwards, so that filtering at a picture's edge sees what clamping a
+    // texture of its own would, never its neighbour.
+    constexpr int kBorder = 1;
+    long area = 0;
+    int widest = 0;
+    for (const HSVTexture2D* t : pictures) {
+        area += static_cast<long>(t->pixelsWide() + 2 * kBorder) * (t->pixelsHigh() + 2 * kBorder);
+        widest = std::max(widest, t->pixelsWide() + 2 * kBorder);
+    }
+    int width = 64;
+    while (static_cast<long>(width) * width < area || width < widest) width *= 2;
+    struct Place {
+        int x, y;
+    };
+    std::vector<Place> places;
+    int x = 0, y = 0, shelf = 0;
+    for (const HSVTexture2D* t : pictures) {
+        const int w = t->pixelsWide() + 2 * kBorder, h = t->pixelsHigh() + 2 * kBorder;
+        if (x + w > width) {
+            x = 0;
+            y += shelf;
+            shelf = 0;
+        }
+        places.push_back({x + kBorder, y + kBorder});
+        x += w;
+        shelf = std::max(shelf, h);
+    }
+    int height = 64;
+    while (height < y + shelf) height *= 2;
+
+    const bool premultiplied = pictures.front()->hasPremultipliedAlpha();
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width) * height * 4, 0);
+    auto put = [&](int px, int py, const std::uint8_t* from) {
+        std::memcpy(&pixels[(static_cast<std::size_t>(py) * width + px) * 4], from, 4);
+    };
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        const HSVTexture2D* t = pictures[i];
+        const int w = t->pixelsWide(), h = t->pixelsHigh();
+        const std::uint8_t* src = t->pixels().data();
+        for (int py = -kBorder; py < h + kBorder; ++py)
+            for (int px = -kBorder; px < w + kBorder; ++px) {
+                const int sx = std::clamp(px, 0, w - 1), sy = std::clamp(py, 0, h - 1);
+                put(places[i].x + px, places[i].y + py,
+                    src + (static_cast<std::size_t>(sy) * w + sx) * 4);
+            }
+    }
+    atlas_ = eng::Texture2D::createWithRawData(pixels.data(), width, height, premultiplied);
+    if (!atlas_) return;  // the texture has said why; each picture then draws on its own
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+        // A picture of another alpha kind, or one that repeats, stays on its own.
+        if (pictures[i]->hasPremultipliedAlpha() != premultiplied) continue;
+        pictures[i]->placeInAtlas(
+            atlas_.get(), {static_cast<float>(places[i].x), static_cast<float>(places[i].y)});
+    }
 }
 
 void QvPoolManager::reseed(float) {

@@ -78,12 +78,19 @@ public:
     // degrees about a point just below their feet.
     eng::Layer* creatRays() const;
 
-    // Textures of the tables; null (asserting in debug) outside them.
+    // Textures of the tables; null (asserting in debug) outside them. Each
+    // keeps its own size and pixels and also sits in one shared atlas
+    // (getAtlas), which is what sprites showing it draw from, so a calm
+    // board of many shapes and colours goes out in a handful of draw calls.
     HSVTexture2D* getElementTexture(int elementType, int colorType) const;
     HSVTexture2D* getBoostTexture(int boostRow, int colorType) const;
     // A new texture of the picture `name` (".png" is added) in a colour, drawn
     // at element size; autoreleased, null (one log line) when there is no picture.
     HSVTexture2D* createTexture(const std::string& name, int colorType) const;
+
+    // The texture every element and boost picture is packed into; null when
+    // the pictures could not be had.
+    eng::Texture2D* getAtlas() const { return atlas_.get(); }
 
     int getElementSize() const { return elementSize_; }
     int getScreenWidth() const { return width_; }
@@ -116,6 +123,7 @@ private:
                               int colorType) const;
     void reseed(float dt);
     void buildRain();
+    void buildAtlas();
 
     int width_, height_, elementSize_;
     QvPool<QvElement> elements_;
@@ -128,6 +136,7 @@ private:
     eng::RefPtr<eng::RenderTexture> renderTexture_;
     eng::RefPtr<HSVTexture2D> elementTextures_[kShapeRows][kColors];
     eng::RefPtr<HSVTexture2D> boostTextures_[kBoostRows][kColors];
+    eng::RefPtr<eng::Texture2D> atlas_;
     std::uint32_t seedState_ = 0;
     int extraElements_ = 0, extraRecords_ = 0, extraBursts_ = 0;
 };

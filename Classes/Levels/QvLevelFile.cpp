@@ -9,27 +9,11 @@
 
 #include "QvEnums.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace {
 
 constexpr int kMaxElementKinds = 6;
-
-// The parser's first complaint on one line: "Line 5, Column 1: Missing ...".
-std::string firstError(const std::string& text) {
-    std::string out;
-    int lines = 0;
-    std::size_t at = 0;
-    while (at < text.size() && lines < 2) {
-        std::size_t end = text.find('\n', at);
-        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
-        at = end == std::string::npos ? text.size() : end + 1;
-        std::size_t from = line.find_first_not_of(" *\t");
-        if (from == std::string::npos) continue;
-        out += (out.empty() ? "" : ": ") + line.substr(from);
-        ++lines;
-    }
-    return out;
-}
 
 }  // namespace
 
@@ -50,20 +34,10 @@ bool QvLevelFile::load(const std::string& name) {
         return false;
     }
 
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    bool parsed = false;
-    try {
-        parsed = reader->parse(bytes->data(), bytes->data() + bytes->size(), &root_, &errors);
-    } catch (const std::exception& e) {
-        // JsonCpp throws on absurd nesting instead of reporting it.
-        errors = e.what();
-    }
-    if (!parsed) {
-        std::cout << "Failed to parse configuration\n" << errors;
-        root_ = Json::Value();
-        note("not valid JSON: " + firstError(errors));
+    std::string error;
+    if (!eng::parseJson(*bytes, &root_, &error)) {
+        std::cout << "Failed to parse configuration\n" << error << "\n";
+        note(error);
         return false;
     }
 

@@ -512,7 +512,9 @@ void QvBaseGameLayer::showPauseScreen(eng::Ref*) {
 }
 
 void QvBaseGameLayer::resumeTapButton() {
-    if (!paused || leaving_) return;
+    // The popup gives its answer after closing: by then the game may be over
+    // (the board stays hidden) or on its way to the menu.
+    if (!paused || leaving_ || gameOver_) return;
     board->cleanOffTheLighting(nullptr);
     zelSoundManager::sharedSoundManager()->setPauseAll(false);
     click();

@@ -76,22 +76,31 @@ float QvGameProgressBar::getFill() const {
 
 void QvGameProgressBar::setPercentage(float f) {
     bar->stopActionByTag(kBarTag);
+    tweening_ = false;
     bar->setScale(checkPercentage(f));
 }
 
+// The stage timer moves the bar every 0.1 s: the bar eases there in its own
+// per-frame update, so the ticks make no action (and allocate nothing).
 void QvGameProgressBar::setProgress(float f, float seconds) {
-    setProgress(f, seconds, nullptr);
+    bar->stopActionByTag(kBarTag);
+    tweenFrom_ = bar->getScaleX();
+    tweenTo_ = checkPercentage(f);
+    tweenTime_ = seconds;
+    tweenElapsed_ = 0;
+    tweening_ = seconds > 0;
+    if (!tweening_) bar->setScale(tweenTo_);
 }
 
 void QvGameProgressBar::setProgress(float f, float seconds, std::function<void()> callback) {
-    bar->stopActionByTag(kBarTag);
-    eng::Action* action = nullptr;
-    if (callback) {
-        action = eng::Sequence::create(eng::ScaleTo::create(seconds, checkPercentage(f)),
-                                       eng::CallFunc::create(std::move(callback)));
-    } else {
-        action = eng::ScaleTo::create(seconds, checkPercentage(f));
+    if (!callback) {
+        setProgress(f, seconds);
+        return;
     }
+    tweening_ = false;
+    bar->stopActionByTag(kBarTag);
+    eng::Action* action = eng::Sequence::create(eng::ScaleTo::create(seconds, checkPercentage(f)),
+                                                eng::CallFunc::create(std::move(callback)));
     action->setTag(kBarTag);
     bar->runAction(action);
 }
@@ -104,7 +113,13 @@ void QvGameProgressBar::showHideLabel(eng::Ref*, unsigned) {
     showHideLabel();
 }
 
-void QvGameProgressBar::update(float) {
+void QvGameProgressBar::update(float dt) {
+    if (tweening_) {
+        tweenElapsed_ += dt;
+        const float t = std::min(1.0f, tweenElapsed_ / tweenTime_);
+        bar->setScale(tweenFrom_ + (tweenTo_ - tweenFrom_) * t);
+        if (t >= 1) tweening_ = false;
+    }
     const int value = static_cast<int>(std::trunc(getFill() * maximum));
     if (value == shown_) return;
     shown_ = value;

@@ -48,4 +48,7 @@ private:
     eng::ControlButton* toggle = nullptr;
     int height = 0;
     int shown_ = -1;  // the number on display, so the text is set only when it changes
+    // A move without a call-back at its end, run by update().
+    bool tweening_ = false;
+    float tweenFrom_ = 0, tweenTo_ = 0, tweenTime_ = 0, tweenElapsed_ = 0;
 };

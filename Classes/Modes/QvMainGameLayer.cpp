@@ -326,7 +326,7 @@ void QvMainGameLayer::timerHandler(float dt) {
 }
 
 void QvMainGameLayer::resumeTapButton() {
-    if (!paused || leaving_) return;
+    if (!paused || leaving_ || gameOver_) return;
     QvBaseGameLayer::resumeTapButton();
     startTimer(0.1f);
 }

@@ -392,6 +392,7 @@ void QvStageProgressBar::setProgressInFinishDialog(int previousStage, StageVO* s
     float gap = 0;
     if (selected_ > previousStage) {
         needText_->setString(LocalizedString("NEW_STAGE"));
+        needValue_->setString(" ");  // the row reads only the text
         total = static_cast<int>(width(needText_.get()) + width(needValue_.get()));
         scoreIcon_->setVisible(false);
     } else if (stageCount_ == 21) {
@@ -401,6 +402,7 @@ void QvStageProgressBar::setProgressInFinishDialog(int previousStage, StageVO* s
             texts.Add(zelString(LocalizedString(zelString("HAPPY_%1").arg(i).c_str())));
         texts.Shuffle();
         needText_->setString(texts[0].c_str());
+        needValue_->setString(" ");
         total = static_cast<int>(width(needText_.get()) + width(needValue_.get()));
         scoreIcon_->setVisible(false);
     } else {

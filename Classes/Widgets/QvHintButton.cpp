@@ -1,14 +1,14 @@
 #include "QvHintButton.h"
 
+#include <algorithm>
+
 #include "QvPlatformeManager.h"
-#include "actions/ActionProgress.h"
 #include "base/Log.h"
 
 using namespace eng;
 
 namespace {
 constexpr Color3B kRecharging{150, 150, 150};
-constexpr int kBarActionTag = 1;
 }  // namespace
 
 QvHintButton* QvHintButton::create(Ref* target, SEL_CCControlHandler action) {
@@ -38,6 +38,7 @@ void QvHintButton::addPogressBackgroung(const char* sprite) {
         bar_->setBarChangeRate({0, 1});  // it fills from the bottom up
         bar_->setAnchorPoint({0, 0});
         addChild(bar_.get(), -100);
+        scheduleUpdate();
     }
     charge_ = 75.99f;
     ready_ = false;
@@ -65,12 +66,19 @@ void QvHintButton::timerHandler(float) {
         return;
     }
     charge_ += kChargeStep;
-    if (bar_) {
-        bar_->stopActionByTag(kBarActionTag);
-        Action* fill = ProgressTo::create(kTick, charge_);
-        fill->setTag(kBarActionTag);
-        bar_->runAction(fill);
-    }
+    // The bar glides to the new charge over one tick.
+    glideFrom_ = bar_ ? bar_->getPercentage() : 0;
+    glideElapsed_ = 0;
+}
+
+void QvHintButton::update(float dt) {
+    // Moved by hand rather than by an action a tick, so a recharging button
+    // costs no allocation while the play screen is calm.
+    if (!bar_ || glideElapsed_ < 0) return;
+    glideElapsed_ += dt;
+    const float t = std::min(glideElapsed_ / kTick, 1.0f);
+    bar_->setPercentage(glideFrom_ + (charge_ - glideFrom_) * t);
+    if (t >= 1) glideElapsed_ = -1;
 }
 
 bool QvHintButton::onTouchBegan(Touch* touch) {

@@ -24,6 +24,8 @@ public:
     void stopTimer();
     // One recharge tick (scheduled).
     void timerHandler(float dt = 0);
+    // The bar's glide to the charge of the last tick.
+    void update(float dt) override;
     // The bar behind the button; starts the first recharge.
     void addPogressBackgroung(const char* sprite);
     void addFrame() {}
@@ -46,4 +48,6 @@ private:
     bool ready_ = false;
     float charge_ = 0;
     eng::RefPtr<eng::ProgressTimer> bar_;
+    float glideFrom_ = 0;
+    float glideElapsed_ = -1;  // -1: the bar is at the charge
 };

@@ -14,6 +14,8 @@
 #include "base/Log.h"
 #include "services/CredentialStore.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
+#include "services/TempFiles.h"
 
 extern char** environ;
 
@@ -96,15 +98,12 @@ void DesktopPlatformBackend::loadStore() {
     if (storeLoaded_) return;
     storeLoaded_ = true;
     std::string path = pathOf(kStoreFile);
+    eng::removeLeftoverTempFiles(path);             // of saves that were killed
     if (::access(path.c_str(), F_OK) != 0) return;  // nothing kept yet
 
     auto text = eng::FileUtils::readFile(path);
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    bool ok = text && reader->parse(text->data(), text->data() + text->size(), &root, &errors) &&
-              root.isObject();
+    bool ok = text && eng::parseJson(*text, &root) && root.isObject();
     auto readTable = [&](const char* name, std::map<std::string, int>& table) {
         const Json::Value& obj = root[name];
         if (obj.isNull()) return;

@@ -7,6 +7,9 @@
 // node removing or even destroying itself). stop() clears the target, so every
 // composite checks getTarget() after calling a child and bails out when it is
 // gone.
+#include <cstddef>
+
+#include "actions/ActionPool.h"
 #include "base/Ref.h"
 
 namespace eng {
@@ -17,6 +20,10 @@ constexpr int kActionTagInvalid = -1;
 
 class Action : public Ref {
 public:
+    // Every action lives in the action pool (see ActionPool.h).
+    static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { actionpool::release(block, size); }
+
     // Binds the action to its node and resets it to its beginning.
     virtual void startWithTarget(Node* target);
     // Unbinds it; called by the manager when the action ends or is removed.

@@ -126,8 +126,8 @@ Sequence* Sequence::clone() const {
 
 Sequence* Sequence::reverse() const {
     std::vector<FiniteTimeAction*> rev;
-    for (auto it = parts_.rbegin(); it != parts_.rend(); ++it) {
-        FiniteTimeAction* r = it->action->reverse();
+    for (std::size_t i = parts_.size(); i-- > 0;) {
+        FiniteTimeAction* r = parts_[i].action->reverse();
         if (!r) return nullptr;
         rev.push_back(r);
     }

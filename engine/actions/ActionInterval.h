@@ -55,7 +55,36 @@ protected:
         double end;          // when it ends within the sequence
         double invDuration;  // 1 / its duration (0 for an instant part)
     };
-    std::vector<Part> parts_;
+    // Most sequences have two parts (there and back, wait then call): those
+    // are kept inside the sequence, so stepping it reads no other block.
+    class Parts {
+    public:
+        void push_back(const Part& p) {
+            if (more_.empty() && count_ < kInline) {
+                inline_[count_++] = p;
+                return;
+            }
+            if (more_.empty()) more_.assign(inline_, inline_ + count_);
+            more_.push_back(p);
+            ++count_;
+        }
+        std::size_t size() const { return count_; }
+        Part& operator[](std::size_t i) { return data()[i]; }
+        const Part& operator[](std::size_t i) const { return data()[i]; }
+        Part* begin() { return data(); }
+        Part* end() { return data() + count_; }
+        const Part* begin() const { return data(); }
+        const Part* end() const { return data() + count_; }
+
+    private:
+        static constexpr std::size_t kInline = 2;
+        Part* data() { return more_.empty() ? inline_ : more_.data(); }
+        const Part* data() const { return more_.empty() ? inline_ : more_.data(); }
+        Part inline_[kInline] = {};
+        std::vector<Part> more_;
+        std::size_t count_ = 0;
+    };
+    Parts parts_;
     std::size_t next_ = 0;  // the part to start when the open one finishes
     bool open_ = false;     // parts_[next_ - 1] is started and not finished
 };

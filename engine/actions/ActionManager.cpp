@@ -35,6 +35,7 @@ ActionManager::ActionManager() = default;
 
 ActionManager::~ActionManager() {
     removeAllActions();
+    collectGarbage();
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -94,13 +95,12 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 void ActionManager::detachEntry(Entry* e) {
     auto idx = index_.find(e->target);
     if (idx != index_.end() && idx->second == e) index_.erase(idx);
-    if (updating_) {
-        e->removed = true;
-        garbage_ = true;
-        return;
-    }
-    entries_.erase(std::find(entries_.begin(), entries_.end(), e));
-    delete e;
+    // Only flagged: the entries keep their order, and a screen of thousands
+    // of nodes going away does not search the list once per node. The flagged
+    // ones go at the end of the next update (or when the manager goes).
+    e->removed = true;
+    e->count = 0;
+    garbage_ = true;
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
@@ -123,9 +123,12 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAllActions() {
+    // In the order the targets came, never the index's (address) order: what
+    // a release destroys on the way must not depend on where things live.
     std::vector<Node*> targets;
-    targets.reserve(index_.size());
-    for (auto& [t, e] : index_) targets.push_back(t);
+    targets.reserve(entries_.size());
+    for (const Entry* e : entries_)
+        if (!e->removed) targets.push_back(e->target);
     for (Node* t : targets) removeAllActionsFromTarget(t);
 }
 

@@ -10,6 +10,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "actions/ActionPool.h"
+
 namespace eng {
 
 class Action;
@@ -48,6 +50,11 @@ private:
     // so a frame touches one block per node rather than two.
     struct Entry {
         static constexpr std::uint32_t kInline = 2;
+        // Beside the actions it holds, in the action pool.
+        static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+        static void operator delete(void* block, std::size_t size) {
+            actionpool::release(block, size);
+        }
         Entry() = default;
         Entry(const Entry&) = delete;
         Entry& operator=(const Entry&) = delete;

@@ -214,9 +214,14 @@ void Scheduler::unscheduleAllForTarget(Ref* target) {
 }
 
 void Scheduler::unscheduleAll() {
+    // In the order of scheduling, never the index's (address) order.
     std::vector<Ref*> targets;
-    for (auto& [t, e] : updateIndex_) targets.push_back(t);
-    for (auto& [t, e] : timerIndex_) targets.push_back(t);
+    for (const UpdateEntry* e : updates_)
+        if (!e->removed) targets.push_back(e->target);
+    for (const UpdateEntry* e : pendingUpdates_)
+        if (!e->removed) targets.push_back(e->target);
+    for (const TimerTarget* tt : timerTargets_)
+        if (!tt->removed) targets.push_back(tt->target);
     for (Ref* t : targets) unscheduleAllForTarget(t);
 }
 

@@ -9,11 +9,27 @@ namespace eng {
 
 class BatchingRenderer : public Renderer {
 public:
+    BatchingRenderer() {
+        openBatch_ = &batch_;
+        commandCount_ = &stats_.commands;
+    }
+    BatchingRenderer(const BatchingRenderer&) = delete;
+    BatchingRenderer& operator=(const BatchingRenderer&) = delete;
+
     void drawQuads(const Material& material, const Quad* quads, int count,
                    const AffineTransform& xf) override {
         if (count <= 0) return;
         ++stats_.commands;
-        batch_.addQuads(material, quads, count, xf, [this] { flush(); });
+        batch_.addQuads(material, quads, count, &xf, [this] { flush(); });
+    }
+    void drawWorldQuads(const Material& material, const Quad* quads, int count) override {
+        // One sprite joining the batch it belongs to: the path a calm screen
+        // takes for nearly every draw, kept free of the general one's set-up.
+        if (count == 1 && batch_.tryAppendWorldQuad(material, *quads)) [[likely]] {
+            ++stats_.commands;
+            return;
+        }
+        addWorldQuads(material, quads, count);
     }
     void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
                        const std::uint16_t* indices, int indexCount,
@@ -26,6 +42,11 @@ public:
     const RenderStats& stats() const override { return stats_; }
 
 protected:
+    [[gnu::noinline]] void addWorldQuads(const Material& material, const Quad* quads, int count) {
+        if (count <= 0) return;
+        ++stats_.commands;
+        batch_.addQuads(material, quads, count, nullptr, [this] { flush(); });
+    }
     // Sends what the batch holds (nothing when it is empty) and empties it.
     virtual void flush() = 0;
 

@@ -2,37 +2,83 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstring>
 
 namespace eng {
 
 namespace {
-inline Vertex moved(const Vertex& v, const AffineTransform& xf) {
-    return {xf.apply(v.pos), v.color, v.uv};
+// A first batch big enough for a busy screen, so growing is rare.
+constexpr int kFirstVertices = 4096;
+
+inline void moveCorner(Vertex& out, const Vertex& in, const AffineTransform& xf) {
+    out.pos.x = xf.a * in.pos.x + xf.c * in.pos.y + xf.tx;
+    out.pos.y = xf.b * in.pos.x + xf.d * in.pos.y + xf.ty;
+    out.color = in.color;
+    out.uv = in.uv;
 }
 }  // namespace
 
+template <class T>
+void DrawBatch::grow(Buffer<T>& buffer, int used, int& capacity, int needed) {
+    const int wanted = std::max(capacity * 2, std::max(needed, kFirstVertices));
+    Buffer<T> grown(static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(wanted))));
+    if (used)
+        std::memcpy(static_cast<void*>(grown.get()), buffer.get(),
+                    sizeof(T) * static_cast<size_t>(used));
+    buffer = std::move(grown);
+    capacity = wanted;
+}
+
+Vertex* DrawBatch::growVertices(int more) {
+    if (vertexCount_ + more > vertexCapacity_)
+        grow(vertices_, vertexCount_, vertexCapacity_, vertexCount_ + more);
+    Vertex* at = vertices_.get() + vertexCount_;
+    vertexCount_ += more;
+    return at;
+}
+
+std::uint16_t* DrawBatch::growIndices(int more) {
+    if (indexCount_ + more > indexCapacity_)
+        grow(indices_, indexCount_, indexCapacity_, indexCount_ + more);
+    std::uint16_t* at = indices_.get() + indexCount_;
+    indexCount_ += more;
+    return at;
+}
+
+void DrawBatch::updateRoom() {
+    const int byVertices = (std::min(vertexCapacity_, kMaxVertices) - vertexCount_) / 4;
+    const int byIndices = (indexCapacity_ - indexCount_) / 6;
+    quadRoom_ = std::max(0, std::min(byVertices, byIndices));
+}
+
 void DrawBatch::appendQuads(const Material& material, const Quad* quads, int count,
-                            const AffineTransform& xf) {
+                            const AffineTransform* xf) {
     assert(accepts(material, count * 4));
     material_ = normalized(material);
-    auto base = static_cast<std::uint32_t>(vertices_.size());
-    vertices_.reserve(vertices_.size() + static_cast<size_t>(count) * 4);
-    indices_.reserve(indices_.size() + static_cast<size_t>(count) * 6);
-    for (int i = 0; i < count; ++i) {
-        const Quad& q = quads[i];
-        vertices_.push_back(moved(q.bl, xf));
-        vertices_.push_back(moved(q.br, xf));
-        vertices_.push_back(moved(q.tl, xf));
-        vertices_.push_back(moved(q.tr, xf));
-        auto b = static_cast<std::uint16_t>(base + static_cast<std::uint32_t>(i) * 4);
-        const std::uint16_t idx[6] = {b,
-                                      static_cast<std::uint16_t>(b + 1),
-                                      static_cast<std::uint16_t>(b + 2),
-                                      static_cast<std::uint16_t>(b + 2),
-                                      static_cast<std::uint16_t>(b + 1),
-                                      static_cast<std::uint16_t>(b + 3)};
-        indices_.insert(indices_.end(), idx, idx + 6);
+    auto base = static_cast<std::uint16_t>(vertexCount_);
+    Vertex* v = growVertices(count * 4);
+    std::uint16_t* idx = growIndices(count * 6);
+    static_assert(sizeof(Quad) == 4 * sizeof(Vertex), "a quad is its four corners");
+    if (!xf) {
+        std::memcpy(static_cast<void*>(v), quads, sizeof(Quad) * static_cast<size_t>(count));
+    } else {
+        for (int i = 0; i < count; ++i, v += 4) {
+            const Quad& q = quads[i];
+            moveCorner(v[0], q.bl, *xf);
+            moveCorner(v[1], q.br, *xf);
+            moveCorner(v[2], q.tl, *xf);
+            moveCorner(v[3], q.tr, *xf);
+        }
     }
+    for (int i = 0; i < count; ++i, idx += 6, base = static_cast<std::uint16_t>(base + 4)) {
+        idx[0] = base;
+        idx[1] = static_cast<std::uint16_t>(base + 1);
+        idx[2] = static_cast<std::uint16_t>(base + 2);
+        idx[3] = static_cast<std::uint16_t>(base + 2);
+        idx[4] = static_cast<std::uint16_t>(base + 1);
+        idx[5] = static_cast<std::uint16_t>(base + 3);
+    }
+    updateRoom();
 }
 
 void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices, int vertexCount,
@@ -40,10 +86,12 @@ void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices
                                 const AffineTransform& xf) {
     assert(accepts(material, vertexCount));
     material_ = normalized(material);
-    auto base = static_cast<std::uint32_t>(vertices_.size());
-    for (int i = 0; i < vertexCount; ++i) vertices_.push_back(moved(vertices[i], xf));
-    for (int i = 0; i < indexCount; ++i)
-        indices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
+    auto base = static_cast<std::uint32_t>(vertexCount_);
+    Vertex* v = growVertices(vertexCount);
+    std::uint16_t* idx = growIndices(indexCount);
+    for (int i = 0; i < vertexCount; ++i) moveCorner(v[i], vertices[i], xf);
+    for (int i = 0; i < indexCount; ++i) idx[i] = static_cast<std::uint16_t>(base + indices[i]);
+    updateRoom();
 }
 
 bool DrawBatch::validTriangles(int vertexCount, const std::uint16_t* indices, int indexCount) {
@@ -54,13 +102,14 @@ bool DrawBatch::validTriangles(int vertexCount, const std::uint16_t* indices, in
 }
 
 Rect DrawBatch::bounds() const {
-    if (vertices_.empty()) return {};
-    float minX = vertices_[0].pos.x, maxX = minX, minY = vertices_[0].pos.y, maxY = minY;
-    for (const Vertex& v : vertices_) {
-        minX = std::min(minX, v.pos.x);
-        maxX = std::max(maxX, v.pos.x);
-        minY = std::min(minY, v.pos.y);
-        maxY = std::max(maxY, v.pos.y);
+    if (vertexCount_ == 0) return {};
+    const Vertex* v = vertices_.get();
+    float minX = v[0].pos.x, maxX = minX, minY = v[0].pos.y, maxY = minY;
+    for (int i = 1; i < vertexCount_; ++i) {
+        minX = std::min(minX, v[i].pos.x);
+        maxX = std::max(maxX, v[i].pos.x);
+        minY = std::min(minY, v[i].pos.y);
+        maxY = std::max(maxY, v[i].pos.y);
     }
     return {minX, minY, maxX - minX, maxY - minY};
 }

@@ -163,6 +163,12 @@ bool GLRenderer::init(const GLView& view) {
     return true;
 }
 
+void GLRenderer::resizeScreen(const Size& design, int drawableWidth, int drawableHeight) {
+    design_ = design;
+    drawableW_ = drawableWidth;
+    drawableH_ = drawableHeight;
+}
+
 void GLRenderer::setFixedState() {
     gl.Disable(GL_DEPTH_TEST);
     gl.Disable(GL_CULL_FACE);
@@ -377,14 +383,13 @@ void GLRenderer::flush() {
     if (stencilWrite) gl.Uniform1f(p->threshold, t.stencil.back().threshold);
     setBlend(m.blend);
 
-    const auto& v = batch_.vertices();
-    const auto& idx = batch_.indices();
+    const int vertexCount = batch_.vertexCount(), indexCount = batch_.indexCount();
     gl.BindBuffer(GL_ARRAY_BUFFER, vbo_);
-    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(v.size() * sizeof(Vertex)), v.data(),
-                  GL_STREAM_DRAW);
+    gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCount * sizeof(Vertex)),
+                  batch_.vertices(), GL_STREAM_DRAW);
     gl.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
     gl.BufferData(GL_ELEMENT_ARRAY_BUFFER,
-                  static_cast<GLsizeiptr>(idx.size() * sizeof(std::uint16_t)), idx.data(),
+                  static_cast<GLsizeiptr>(indexCount * sizeof(std::uint16_t)), batch_.indices(),
                   GL_STREAM_DRAW);
     gl.EnableVertexAttribArray(kPos);
     gl.EnableVertexAttribArray(kColor);
@@ -397,12 +402,12 @@ void GLRenderer::flush() {
                            reinterpret_cast<const void*>(offsetof(Vertex, uv)));
     {
         DriverTimer timer(stats_.driverSeconds);
-        gl.DrawElements(GL_TRIANGLES, static_cast<GLsizei>(idx.size()), GL_UNSIGNED_SHORT, nullptr);
+        gl.DrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
     }
 
     ++stats_.drawCalls;
-    stats_.vertices += static_cast<int>(v.size());
-    stats_.triangles += static_cast<int>(idx.size() / 3);
+    stats_.vertices += vertexCount;
+    stats_.triangles += indexCount / 3;
     batch_.reset();
 }
 

@@ -18,6 +18,10 @@ public:
     static std::unique_ptr<GLRenderer> create(const GLView& view);
     ~GLRenderer() override;
 
+    // The screen changed size (a resized window): the design size is the
+    // projection, the drawable size in pixels the viewport, from the next draw.
+    void resizeScreen(const Size& design, int drawableWidth, int drawableHeight);
+
     void beginFrame() override;
     void endFrame() override;
     void setClearColor(const Color4F& color) override { clearColor_ = color; }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstring>
 #if defined(__SANITIZE_ADDRESS__)
 #include <dlfcn.h>
@@ -86,6 +87,10 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
     int winW = static_cast<int>(options.width * view->options_.scale + 0.5f);
     int winH = static_cast<int>(options.height * view->options_.scale + 0.5f);
     Uint32 flags = SDL_WINDOW_OPENGL | (options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    if (!options.offscreen) {
+        flags |= SDL_WINDOW_ALLOW_HIGHDPI;
+        if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    }
     view->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                      SDL_WINDOWPOS_CENTERED, winW, winH, flags);
     if (!view->window_) {
@@ -131,6 +136,36 @@ GLView::~GLView() {
         SDL_DestroyWindow(window_);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+}
+
+bool GLView::refreshSize() {
+    if (!window_ || options_.offscreen) return false;
+    int w = 0, h = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(window_, &w, &h);
+    SDL_GL_GetDrawableSize(window_, &dw, &dh);
+    if (w <= 0 || h <= 0) return false;  // minimised to nothing: keep the last size
+    if (dw <= 0 || dh <= 0) {
+        dw = w;
+        dh = h;
+    }
+    // A side the window still has keeps its design length: at a scale such as
+    // 0.75 a 720-unit side is 540 points, and 540 points read back must not
+    // become 719 units.
+    auto follow = [this](int points, int design) {
+        if (static_cast<int>(static_cast<float>(design) * options_.scale + 0.5f) == points)
+            return design;
+        return std::max(1, static_cast<int>(static_cast<float>(points) / options_.scale + 0.5f));
+    };
+    const int designW = follow(w, options_.width);
+    const int designH = follow(h, options_.height);
+    if (designW == options_.width && designH == options_.height && dw == drawableW_ &&
+        dh == drawableH_)
+        return false;
+    options_.width = designW;
+    options_.height = designH;
+    drawableW_ = dw;
+    drawableH_ = dh;
+    return true;
 }
 
 Vec2 GLView::windowToDesign(float x, float y) const {

@@ -6,7 +6,11 @@
 // The design size is the screen in design units (one unit is one pixel); a
 // window may show it scaled down (a 1080×1920 design in a 540×960 window), in
 // which case the renderer draws at the window's pixel size with the design
-// size as its projection.
+// size as its projection. On a high-density display the window's pixels
+// outnumber its points: the scale is in points, and drawing uses every pixel.
+//
+// A real window may be resized: the scale stays, and the design size follows
+// the window (refreshSize), so nothing is stretched.
 #include <memory>
 #include <string>
 
@@ -25,6 +29,7 @@ public:
         float scale = 1.0f;  // window size = design size × scale (a real window only)
         std::string title = "Quorvel";
         bool offscreen = false;
+        bool resizable = true;  // a real window only
     };
 
     // Null (one log line naming what failed) when no context can be made; the
@@ -37,9 +42,16 @@ public:
     Size getDesignSize() const {
         return {static_cast<float>(options_.width), static_cast<float>(options_.height)};
     }
-    // The framebuffer's size in real pixels (the design size × scale).
+    // The framebuffer's size in real pixels (the design size × scale × the
+    // display's pixels per point).
     int drawableWidth() const { return drawableW_; }
     int drawableHeight() const { return drawableH_; }
+    // Window points per design unit.
+    float getScale() const { return options_.scale; }
+    // After the window changed size: reads its size again and makes the design
+    // size follow it at the same scale. True when the design or the drawable
+    // size changed.
+    bool refreshSize();
     bool isOffscreen() const { return options_.offscreen; }
     // "OpenGL ES 2.0 Mesa ..." as the driver reports it.
     const std::string& glVersion() const { return version_; }

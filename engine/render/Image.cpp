@@ -90,11 +90,11 @@ std::string Image::encodePng() const {
     img.width = static_cast<png_uint_32>(width_);
     img.height = static_cast<png_uint_32>(height_);
     img.format = PNG_FORMAT_RGBA;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&img, nullptr, &size, 0, pixels_.data(), 0, nullptr)) {
-        log("Image: cannot encode PNG: %s", img.message);
-        return {};
-    }
+    // Encoded once into room for the worst case (libpng's own bound), rather
+    // than once to learn the size and again to fill it. The fast setting
+    // trades a slightly larger file for a quicker encode.
+    img.flags = PNG_IMAGE_FLAG_FAST;
+    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
     std::string out(size, '\0');
     if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels_.data(), 0, nullptr)) {
         log("Image: cannot encode PNG: %s", img.message);

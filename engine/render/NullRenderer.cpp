@@ -31,20 +31,24 @@ Size NullRenderer::currentTargetSize() const {
 
 void NullRenderer::flush() {
     if (batch_.empty()) return;
+    ++stats_.drawCalls;
+    stats_.vertices += batch_.vertexCount();
+    stats_.triangles += batch_.indexCount() / 3;
+    if (!recording_) {
+        batch_.reset();
+        return;
+    }
     DrawRecord r;
     r.texture = batch_.material().texture;
     r.blend = batch_.material().blend;
     r.shader = batch_.material().shader;
-    r.vertices = static_cast<int>(batch_.vertices().size());
-    r.indices = static_cast<int>(batch_.indices().size());
+    r.vertices = batch_.vertexCount();
+    r.indices = batch_.indexCount();
     r.bounds = batch_.bounds();
     r.target = targets_.empty() ? nullptr : targets_.back();
     r.stencilLevel = stencilLevel_;
     r.stencilWrite = stencilWrite_;
     records_.push_back(r);
-    ++stats_.drawCalls;
-    stats_.vertices += r.vertices;
-    stats_.triangles += r.indices / 3;
     batch_.reset();
 }
 

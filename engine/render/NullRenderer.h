@@ -45,6 +45,10 @@ public:
 
     // The draw calls of the current frame, in order (after endFrame, of the last).
     const std::vector<DrawRecord>& records() const { return records_; }
+    // A renderer nobody asks for its records (a headless run, a benchmark)
+    // only counts: no records, so no pass over each batch for its bounds.
+    void setRecording(bool recording) { recording_ = recording; }
+    bool isRecording() const { return recording_; }
     int clears() const { return clears_; }
 
 private:
@@ -57,6 +61,7 @@ private:
     int stencilLevel_ = 0;
     bool stencilWrite_ = false;
     int clears_ = 0;
+    bool recording_ = true;
 };
 
 }  // namespace eng

@@ -22,6 +22,13 @@ public:
     int height() const { return texture_->pixelsHigh(); }
     Size getSize() const { return texture_->getContentSize(); }
 
+    // A promise that the target is cleared and drawn anew every frame before
+    // it is shown: a renderer that draws only some frames for real (a
+    // screenshot run) may then keep just its last drawing and draw that one
+    // when a real frame comes.
+    void setRedrawnEachFrame(bool redrawn) { redrawnEachFrame_ = redrawn; }
+    bool isRedrawnEachFrame() const { return redrawnEachFrame_; }
+
     // Managed by GLRenderer, like Texture2D::gpu().
     struct GpuState {
         unsigned framebuffer = 0;
@@ -34,6 +41,7 @@ public:
 private:
     RenderTarget() = default;
     RefPtr<Texture2D> texture_;
+    bool redrawnEachFrame_ = false;
     mutable GpuState gpu_;
 };
 

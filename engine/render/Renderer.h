@@ -24,6 +24,7 @@
 
 namespace eng {
 
+class DrawBatch;
 class Image;
 class RenderTarget;
 class Texture2D;
@@ -118,6 +119,15 @@ public:
 
     virtual void drawQuads(const Material& material, const Quad* quads, int count,
                            const AffineTransform& modelToWorld) = 0;
+    // Quads already moved to world space (a sprite keeps its corners between
+    // frames while nothing about it changes): the same as drawQuads with the
+    // identity, without the multiplications.
+    virtual void drawWorldQuads(const Material& material, const Quad* quads, int count) {
+        drawQuads(material, quads, count, AffineTransform::identity());
+    }
+    // One such quad; where it simply joins the batch being gathered this is
+    // done inline, without a virtual call (defined in render/DrawBatch.h).
+    inline void drawWorldQuad(const Material& material, const Quad& quad);
     // Indexed triangles (fans of a radial progress, filled polygons). Indices
     // point into `vertices`; an index out of range is a programmer's mistake.
     virtual void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
@@ -147,6 +157,11 @@ public:
 
     // Counts of the current (or, after endFrame, the last) frame.
     virtual const RenderStats& stats() const = 0;
+
+protected:
+    // Set by a backend that gathers draws in a DrawBatch, for drawWorldQuad.
+    DrawBatch* openBatch_ = nullptr;
+    int* commandCount_ = nullptr;
 };
 
 }  // namespace eng

@@ -10,6 +10,7 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace eng {
 
@@ -138,11 +139,12 @@ bool TextRenderer::loadFontMap(const std::string& file) {
         return false;
     }
     Json::Value root;
-    Json::CharReaderBuilder builder;
-    std::string errors;
-    std::istringstream in(*text);
-    if (!Json::parseFromStream(builder, in, &root, &errors) || !root.isObject() ||
-        !root["fonts"].isObject()) {
+    std::string error;
+    if (!parseJson(*text, &root, &error, file)) {
+        log("TextRenderer: font map %s", error.c_str());
+        return false;
+    }
+    if (!root.isObject() || !root["fonts"].isObject()) {
         log("TextRenderer: font map \"%s\" is not a font map", file.c_str());
         return false;
     }

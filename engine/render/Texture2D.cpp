@@ -15,6 +15,16 @@ bool isPot(int v) {
 
 Texture2D::~Texture2D() {
     gldevice::deleteTexture(gpu_.name, gpu_.generation);
+    if (atlas_) atlas_->release();
+}
+
+void Texture2D::placeInAtlas(Texture2D* atlas, Vec2 origin) {
+    if (atlas == this) return;
+    if (atlas) atlas->retain();
+    if (atlas_) atlas_->release();
+    atlas_ = atlas;
+    atlasOrigin_ = atlas ? origin : Vec2{};
+    ++revision_;
 }
 
 Texture2D* Texture2D::createWithImage(const Image& image) {
@@ -74,6 +84,8 @@ bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int heigh
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;
+    // The atlas holds the old pixels.
+    placeInAtlas(nullptr, {});
     // A re-initialised texture uploads afresh into a new name.
     gldevice::deleteTexture(gpu_.name, gpu_.generation);
     gpu_ = GpuState();

@@ -57,6 +57,18 @@ public:
     void setAliasTexParameters();      // nearest filtering
     void setAntiAliasTexParameters();  // linear filtering
 
+    // A picture that is also copied into a larger texture (an atlas) at
+    // `origin` (atlas pixels, top-left): sprites showing it draw from the
+    // atlas instead, so pictures of one atlas go out in one draw call. The
+    // picture keeps its own size, pixels and parameters; it must not repeat.
+    // Re-initialising the texture takes it out of the atlas again.
+    void placeInAtlas(Texture2D* atlas, Vec2 origin);
+    Texture2D* getAtlas() const { return atlas_; }
+    Vec2 getAtlasOrigin() const { return atlasOrigin_; }
+    // Changes whenever the pixels, the size or the atlas place change, so a
+    // sprite that keeps its corners knows to compute them again.
+    std::uint32_t revision() const { return revision_; }
+
     // OpenGL ES 2 repeats only power-of-two textures; other sizes are repeated
     // by the shader instead, per axis.
     bool isPowerOfTwo() const;
@@ -85,6 +97,9 @@ private:
     bool renderTarget_ = false;
     TexParams params_;
     std::vector<std::uint8_t> pixels_;
+    Texture2D* atlas_ = nullptr;  // retained
+    Vec2 atlasOrigin_;
+    std::uint32_t revision_ = 0;
     mutable GpuState gpu_;
 };
 

@@ -1,6 +1,9 @@
 #include "scene/LabelBMFont.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <optional>
 #include <sstream>
 
 #include "base/Log.h"
@@ -47,7 +50,22 @@ std::map<std::string, std::string> fields(const std::string& line) {
 float num(const std::map<std::string, std::string>& f, const char* key) {
     auto it = f.find(key);
     if (it == f.end()) return 0;
-    return std::strtof(it->second.c_str(), nullptr);
+    float v = std::strtof(it->second.c_str(), nullptr);
+    return std::isfinite(v) ? v : 0.0f;  // "inf" or "nan" is no size
+}
+
+// A character id ("id", "first", "second"): a whole number naming a Unicode
+// code point. Anything else (a fraction, "inf", a negative or too large number,
+// no number at all) is no character.
+std::optional<char32_t> characterId(const std::map<std::string, std::string>& f, const char* key) {
+    auto it = f.find(key);
+    if (it == f.end()) return std::nullopt;
+    const std::string& text = it->second;
+    long long v = -1;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 0 || v > 0x10FFFF)
+        return std::nullopt;
+    return static_cast<char32_t>(v);
 }
 
 std::vector<char32_t> codepoints(const std::string& s) {
@@ -77,6 +95,7 @@ std::shared_ptr<const BMFontConfig> BMFontConfig::parse(const std::string& text,
     std::istringstream in(text);
     std::string line;
     bool common = false;
+    int skipped = 0;
     std::string dir;
     std::size_t slash = fntFile.rfind('/');
     if (slash != std::string::npos) dir = fntFile.substr(0, slash + 1);
@@ -96,12 +115,22 @@ std::shared_ptr<const BMFontConfig> BMFontConfig::parse(const std::string& text,
             g.xOffset = num(f, "xoffset");
             g.yOffset = num(f, "yoffset");
             g.xAdvance = num(f, "xadvance");
-            config->glyphs[static_cast<char32_t>(num(f, "id"))] = g;
+            if (auto id = characterId(f, "id"))
+                config->glyphs[*id] = g;
+            else
+                ++skipped;
         } else if (tag == "kerning") {
-            config->kerning[{static_cast<char32_t>(num(f, "first")),
-                             static_cast<char32_t>(num(f, "second"))}] = num(f, "amount");
+            auto first = characterId(f, "first"), second = characterId(f, "second");
+            if (first && second)
+                config->kerning[{*first, *second}] = num(f, "amount");
+            else
+                ++skipped;
         }
     }
+    if (skipped > 0)
+        log("LabelBMFont: \"%s\": skipped %d glyph or kerning entries whose id is not a "
+            "character",
+            fntFile.c_str(), skipped);
     if (!common || config->pageFile.empty() || config->glyphs.empty()) {
         log("LabelBMFont: \"%s\" is not a bitmap font", fntFile.c_str());
         return nullptr;

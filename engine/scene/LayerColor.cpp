@@ -43,6 +43,11 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height) 
 
 void LayerColor::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer) return;
+    // A see-through layer (a holder for its children) blended by its alpha
+    // leaves every pixel as it was: no draw, and no break in the batch.
+    if (displayedOpacity_ == 0 && blend_.src == BlendFactor::SrcAlpha &&
+        (blend_.dst == BlendFactor::OneMinusSrcAlpha || blend_.dst == BlendFactor::One))
+        return;
     const float w = contentSize_.width, h = contentSize_.height;
     Color4B c{displayedColor_.r, displayedColor_.g, displayedColor_.b, displayedOpacity_};
     Quad q{{{0, 0}, c, {}}, {{w, 0}, c, {}}, {{0, h}, c, {}}, {{w, h}, c, {}}};

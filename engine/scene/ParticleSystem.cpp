@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <string>
 
 #include "base/Log.h"
 #include "base/Random.h"
@@ -83,28 +85,68 @@ bool ParticleSystem::initWithFile(const std::string& plistFile) {
         return false;
     }
     std::size_t slash = plistFile.rfind('/');
-    return initWithDictionary(*root,
-                              slash == std::string::npos ? "" : plistFile.substr(0, slash + 1));
+    return initWithDictionary(
+        *root, slash == std::string::npos ? "" : plistFile.substr(0, slash + 1), plistFile);
 }
 
-bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dir) {
-    auto num = [&d](const char* key, double fallback = 0) {
+namespace {
+
+bool isBlendFactor(double v) {
+    for (BlendFactor f :
+         {BlendFactor::Zero, BlendFactor::One, BlendFactor::SrcColor, BlendFactor::OneMinusSrcColor,
+          BlendFactor::SrcAlpha, BlendFactor::OneMinusSrcAlpha, BlendFactor::DstAlpha,
+          BlendFactor::OneMinusDstAlpha, BlendFactor::DstColor, BlendFactor::OneMinusDstColor})
+        if (v == static_cast<double>(f)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& dir,
+                                        const std::string& source) {
+    const std::string name =
+        !source.empty() ? source
+                        : (d.get("configName") ? d.get("configName")->asString() : std::string());
+    // What the file holds that the emitter cannot take is replaced, and said
+    // once for the whole file.
+    std::string fixed;
+    auto note = [&fixed](const std::string& what) { fixed += (fixed.empty() ? "" : ", ") + what; };
+    auto raw = [&](const char* key, double fallback) {
         const PlistValue* v = d.get(key);
-        return static_cast<float>(v ? v->asNumber(fallback) : fallback);
+        double x = v ? v->asNumber(fallback) : fallback;
+        if (std::isfinite(x)) return x;
+        note(std::string(key) + " is not a finite number");
+        return fallback;
     };
-    const int total = static_cast<int>(num("maxParticles"));
-    if (total <= 0) {
-        log("ParticleSystem: emitter \"%s\" has no particles",
-            d.get("configName") ? d.get("configName")->asString().c_str() : "");
+    auto num = [&](const char* key, double fallback = 0) {
+        double x = raw(key, fallback);
+        if (std::fabs(x) <= std::numeric_limits<float>::max()) return static_cast<float>(x);
+        note(std::string(key) + " is out of range");
+        return static_cast<float>(fallback);
+    };
+    const double wanted = raw("maxParticles", 0);
+    if (!(wanted >= 1)) {
+        log("ParticleSystem: emitter \"%s\" has no particles", name.c_str());
         return false;
     }
+    int total = kMaxParticles;
+    if (wanted > kMaxParticles)
+        note("maxParticles " + std::to_string(static_cast<long long>(std::min(wanted, 1e18))) +
+             " is more than the " + std::to_string(kMaxParticles) + " one draw can take");
+    else
+        total = static_cast<int>(wanted);
     if (!initWithTotalParticles(total)) return false;
+    auto blendFactor = [&](const char* key, BlendFactor fallback) {
+        double v = raw(key, static_cast<double>(fallback));
+        if (isBlendFactor(v)) return static_cast<BlendFactor>(static_cast<std::uint32_t>(v));
+        note(std::string(key) + " is not a blend factor");
+        return fallback;
+    };
     angle_ = num("angle");
     angleVar_ = num("angleVariance");
     duration_ = num("duration", -1);
-    blend_ = {
-        static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncSource", 1))),
-        static_cast<BlendFactor>(static_cast<std::uint32_t>(num("blendFuncDestination", 0x0303)))};
+    blend_ = {blendFactor("blendFuncSource", BlendFactor::One),
+              blendFactor("blendFuncDestination", BlendFactor::OneMinusSrcAlpha)};
     startColor_ = {num("startColorRed"), num("startColorGreen"), num("startColorBlue"),
                    num("startColorAlpha")};
     startColorVar_ = {num("startColorVarianceRed"), num("startColorVarianceGreen"),
@@ -142,6 +184,9 @@ bool ParticleSystem::initWithDictionary(const PlistValue& d, const std::string& 
     // A file with no lifespan would divide by zero: it then emits its whole
     // pool within one frame instead.
     emissionRate_ = static_cast<float>(totalParticles_) / std::max(life_, 1.0f / 60.0f);
+    if (!fixed.empty())
+        log("ParticleSystem: \"%s\": %s; used what the emitter can take", name.c_str(),
+            fixed.c_str());
 
     if (const PlistValue* tex = d.get("textureFileName")) {
         std::string name = tex->asString();
@@ -304,7 +349,11 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
     const float opacity = displayedOpacity_ / 255.f;
     quads_.clear();
     quads_.reserve(particles_.size());
-    auto byte = [](float v) { return static_cast<std::uint8_t>(std::lround(clamp01(v) * 255)); };
+    // Rounds half away from zero as lround does, without the library call: for
+    // a non-negative float, adding one half in double is exact.
+    auto byte = [](float v) {
+        return static_cast<std::uint8_t>(static_cast<double>(clamp01(v) * 255) + 0.5);
+    };
     // Free and relative particles stay where they were born while the emitter
     // moves on: its move since then is measured in the world (or the parent)
     // and taken back into the emitter's own space, which may be scaled or
@@ -325,8 +374,12 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
         float m = premultiply ? a : 1.f;
         Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
         float h = p.size * 0.5f;
-        float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
-        float cr = std::cos(r), sr = std::sin(r);
+        float cr = 1, sr = 0;
+        if (p.rotation != 0) {
+            float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
+            cr = std::cos(r);
+            sr = std::sin(r);
+        }
         auto corner = [&](float x, float y) {
             return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr};
         };

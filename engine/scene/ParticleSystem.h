@@ -36,7 +36,11 @@ public:
     static ParticleSystem* createWithTotalParticles(int count);
 
     bool initWithFile(const std::string& plistFile);
-    bool initWithDictionary(const PlistValue& dict, const std::string& dir);
+    // `source` names the emitter in log lines (the file it came from).
+    bool initWithDictionary(const PlistValue& dict, const std::string& dir,
+                            const std::string& source = {});
+    // The most particles one emitter keeps: what one batched draw can take.
+    static constexpr int kMaxParticles = 16384;
     virtual bool initWithTotalParticles(int count);
 
     void onEnter() override;

@@ -59,15 +59,23 @@ void ProgressTimer::setMidpoint(Vec2 midpoint) {
 }
 
 std::vector<Vec2> ProgressTimer::revealedShape() const {
+    std::vector<Vec2> fan;
+    fillRevealedShape(fan);
+    return fan;
+}
+
+void ProgressTimer::fillRevealedShape(std::vector<Vec2>& fan) const {
+    fan.clear();
     const float alpha = percentage_ / 100.f;
-    if (alpha <= 0) return {};
+    if (alpha <= 0) return;
     const Vec2 m = midpoint_;
     if (type_ == ProgressTimerType::Bar) {
         auto extent = [alpha](float rate) { return (1 - rate) + rate * alpha; };
         float ex = std::clamp(extent(barChangeRate_.x), 0.f, 1.f),
               ey = std::clamp(extent(barChangeRate_.y), 0.f, 1.f);
         float x0 = m.x * (1 - ex), y0 = m.y * (1 - ey);
-        return {{x0, y0}, {x0 + ex, y0}, {x0, y0 + ey}, {x0 + ex, y0 + ey}};
+        fan.insert(fan.end(), {{x0, y0}, {x0 + ex, y0}, {x0, y0 + ey}, {x0 + ex, y0 + ey}});
+        return;
     }
     // Radial: angles are measured from 12 o'clock in the sweep's direction.
     const float s = reverse_ ? -1.f : 1.f;
@@ -81,15 +89,17 @@ std::vector<Vec2> ProgressTimer::revealedShape() const {
         float angle;
         Vec2 p;
     };
-    std::vector<Corner> corners;
+    Corner corners[4];
+    int count = 0;
     for (Vec2 c : {Vec2{1, 1}, Vec2{1, 0}, Vec2{0, 0}, Vec2{0, 1}})
-        if (c != m) corners.push_back({angleOf(c), c});
-    std::sort(corners.begin(), corners.end(),
+        if (c != m) corners[count++] = {angleOf(c), c};
+    std::sort(corners, corners + count,
               [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
-    std::vector<Vec2> fan{m, {m.x, 1}};
-    for (const Corner& c : corners)
-        if (c.angle > 0 && c.angle < end) fan.push_back(c.p);
+    fan.push_back(m);
+    fan.push_back({m.x, 1});
+    for (int i = 0; i < count; ++i)
+        if (corners[i].angle > 0 && corners[i].angle < end) fan.push_back(corners[i].p);
     // Where the sweep's edge leaves the picture.
     Vec2 d{s * std::sin(end), std::cos(end)};
     float t = std::numeric_limits<float>::max();
@@ -99,12 +109,13 @@ std::vector<Vec2> ProgressTimer::revealedShape() const {
     if (d.y < -1e-6f) t = std::min(t, -m.y / d.y);
     Vec2 e = m + d * t;
     fan.push_back({std::clamp(e.x, 0.f, 1.f), std::clamp(e.y, 0.f, 1.f)});
-    return fan;
 }
 
 void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || !sprite_) return;
-    std::vector<Vec2> shape = revealedShape();
+    // Scratch vectors the timer keeps, so a frame allocates nothing.
+    std::vector<Vec2>& shape = shape_;
+    fillRevealedShape(shape);
     if (shape.empty()) return;
     // The picture's own quad gives positions and texture coordinates; any
     // point inside it is interpolated from its corners.
@@ -115,7 +126,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     Color4B c{static_cast<std::uint8_t>(sc.r * displayedColor_.r / 255),
               static_cast<std::uint8_t>(sc.g * displayedColor_.g / 255),
               static_cast<std::uint8_t>(sc.b * displayedColor_.b / 255), a};
-    Texture2D* tex = sprite_->getTexture();
+    Texture2D* tex = sprite_->drawnTexture();
     if (!tex || tex->hasPremultipliedAlpha()) {
         c.r = static_cast<std::uint8_t>(c.r * a / 255);
         c.g = static_cast<std::uint8_t>(c.g * a / 255);
@@ -126,11 +137,13 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
         Vec2 uv = q.bl.uv + (q.br.uv - q.bl.uv) * n.x + (q.tl.uv - q.bl.uv) * n.y;
         return Vertex{pos, c, uv};
     };
-    std::vector<Vertex> vertices;
+    std::vector<Vertex>& vertices = vertices_;
+    vertices.clear();
     for (Vec2 n : shape) vertices.push_back(vertexAt(n));
-    std::vector<std::uint16_t> indices;
+    std::vector<std::uint16_t>& indices = indices_;
+    indices.clear();
     if (type_ == ProgressTimerType::Bar) {
-        indices = {0, 1, 2, 2, 1, 3};
+        indices.insert(indices.end(), {0, 1, 2, 2, 1, 3});
     } else {
         for (std::uint16_t i = 1; i + 1 < vertices.size(); ++i)
             indices.insert(indices.end(), {0, i, std::uint16_t(i + 1)});

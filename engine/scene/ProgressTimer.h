@@ -54,12 +54,18 @@ public:
     std::vector<Vec2> revealedShape() const;
 
 private:
+    void fillRevealedShape(std::vector<Vec2>& fan) const;
+
     RefPtr<Sprite> sprite_;
     ProgressTimerType type_ = ProgressTimerType::Radial;
     float percentage_ = 0;
     Vec2 midpoint_{0.5f, 0.5f};
     Vec2 barChangeRate_{1, 1};
     bool reverse_ = false;
+    // Reused by every draw.
+    std::vector<Vec2> shape_;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;
 };
 
 }  // namespace eng

@@ -111,7 +111,13 @@ Vec2 Scale9Sprite::uvOf(float px, float py) const {
 
 std::vector<Quad> Scale9Sprite::pieces() const {
     std::vector<Quad> out;
-    if (!frame_) return out;
+    fillPieces(out);
+    return out;
+}
+
+void Scale9Sprite::fillPieces(std::vector<Quad>& out) const {
+    out.clear();
+    if (!frame_) return;
     const float W = original_.width, H = original_.height;
     float L = insets_.origin.x, R = W - insets_.getMaxX();
     float T = insets_.origin.y, B = H - insets_.getMaxY();
@@ -140,12 +146,13 @@ std::vector<Quad> Scale9Sprite::pieces() const {
                            {{xs[i], ys[j + 1]}, c, uvOf(pxs[i], pys[j + 1])},
                            {{xs[i + 1], ys[j + 1]}, c, uvOf(pxs[i + 1], pys[j + 1])}});
         }
-    return out;
 }
 
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || !frame_) return;
-    std::vector<Quad> q = pieces();
+    // The pieces go into a vector the sprite keeps, so a frame allocates nothing.
+    std::vector<Quad>& q = drawn_;
+    fillPieces(q);
     if (q.empty()) return;
     Texture2D* t = frame_->getTexture();
     renderer->drawQuads({t, blend_, t ? ShaderKind::TextureColor : ShaderKind::Color}, q.data(),

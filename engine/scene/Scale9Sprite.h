@@ -52,6 +52,7 @@ public:
     std::vector<Quad> pieces() const;
 
 private:
+    void fillPieces(std::vector<Quad>& out) const;
     void setInsets(float left, float top, float right, float bottom);
     // Texture coordinates of a point of the picture (pixels from its top-left).
     Vec2 uvOf(float px, float py) const;
@@ -61,6 +62,7 @@ private:
     Size preferred_;
     Rect insets_;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
+    std::vector<Quad> drawn_;  // the last draw's pieces, reused by the next
 };
 
 }  // namespace eng

@@ -1,7 +1,9 @@
 #include "scene/Sprite.h"
 
+#include <cstring>
 #include <utility>
 
+#include "render/DrawBatch.h"
 #include "render/SpriteFrameCache.h"
 #include "render/TextureCache.h"
 
@@ -80,6 +82,7 @@ bool Sprite::initWithSpriteFrame(SpriteFrame* frame) {
 }
 
 void Sprite::updateBlendForTexture() {
+    markQuadDirty();
     if (blendSet_) return;
     blend_ = (!texture_ || texture_->hasPremultipliedAlpha()) ? BlendFunc::alphaPremultiplied()
                                                               : BlendFunc::alphaNonPremultiplied();
@@ -89,6 +92,7 @@ void Sprite::setTexture(Texture2D* texture) {
     if (texture == texture_.get()) return;
     bool hadNone = !texture_;
     texture_ = texture;
+    markQuadDirty();
     updateBlendForTexture();
     if (hadNone && texture) setTextureRect({{0, 0}, texture->getContentSize()});
 }
@@ -101,6 +105,7 @@ void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimme
     rect_ = rect;
     rotated_ = rotated;
     offset_ = {};
+    markQuadDirty();
     setContentSize(untrimmedSize);
 }
 
@@ -110,6 +115,7 @@ void Sprite::setDisplayFrame(SpriteFrame* frame) {
     updateBlendForTexture();
     setTextureRect(frame->getRect(), frame->isRotated(), frame->getOriginalSize());
     offset_ = frame->getOffset();
+    markQuadDirty();
 }
 
 bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
@@ -122,30 +128,68 @@ SpriteFrame* Sprite::displayFrame() const {
 }
 
 void Sprite::setFlipX(bool flip) {
+    if (flip != flipX_) markQuadDirty();
     flipX_ = flip;
 }
 void Sprite::setFlipY(bool flip) {
+    if (flip != flipY_) markQuadDirty();
     flipY_ = flip;
 }
 
-Quad Sprite::currentQuad() const {
+void Sprite::setContentSize(const Size& size) {
+    if (!(size == contentSize_)) markQuadDirty();
+    Node::setContentSize(size);
+}
+
+void Sprite::updateDisplayedOpacity(std::uint8_t parentOpacity) {
+    markQuadDirty();
+    Node::updateDisplayedOpacity(parentOpacity);
+}
+
+void Sprite::updateDisplayedColor(const Color3B& parentColor) {
+    markQuadDirty();
+    Node::updateDisplayedColor(parentColor);
+}
+
+const Quad& Sprite::currentQuad() const {
+    if (!quadIsCurrent()) rebuildQuad();
+    return quad_;
+}
+
+void Sprite::rebuildQuad() const {
+    cache_.dirty = false;
+    cache_.worldValid = false;
+    cache_.texture = texture_.get();
+    cache_.revision = texture_ ? texture_->revision() : 0;
+    cache_.drawable = rect_.size.width > 0 && rect_.size.height > 0;
+    cache_.material = {drawnTexture(), blend_,
+                       texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
+
     // The trimmed picture sits inside the untrimmed box, moved by the offset.
     const float w = rect_.size.width, h = rect_.size.height;
     const float x0 = (contentSize_.width - w) * 0.5f + offset_.x;
     const float y0 = (contentSize_.height - h) * 0.5f + offset_.y;
     const float x1 = x0 + w, y1 = y0 + h;
 
+    // A picture inside an atlas: the same rectangle, moved to where the
+    // picture sits there, over the atlas's size.
+    const Texture2D* from = texture_.get();
+    float x = rect_.origin.x, y = rect_.origin.y;
+    if (from && from->getAtlas()) {
+        x += from->getAtlasOrigin().x;
+        y += from->getAtlasOrigin().y;
+        from = from->getAtlas();
+    }
+    const float iw = from ? 1.f / static_cast<float>(from->pixelsWide()) : 1.f;
+    const float ih = from ? 1.f / static_cast<float>(from->pixelsHigh()) : 1.f;
     SpriteFrame::Corners uv;
-    const float tw = texture_ ? static_cast<float>(texture_->pixelsWide()) : 1.f;
-    const float th = texture_ ? static_cast<float>(texture_->pixelsHigh()) : 1.f;
-    const float x = rect_.origin.x, y = rect_.origin.y;
     if (!rotated_) {
         const float r = x + w, b = y + h;
-        uv = {{x / tw, b / th}, {r / tw, b / th}, {x / tw, y / th}, {r / tw, y / th}};
+        uv = {{x * iw, b * ih}, {r * iw, b * ih}, {x * iw, y * ih}, {r * iw, y * ih}};
     } else {
         // Turned clockwise in the sheet: the picture's top edge is the region's right edge.
         const float r = x + h, b = y + w;
-        uv = {{x / tw, y / th}, {x / tw, b / th}, {r / tw, y / th}, {r / tw, b / th}};
+        uv = {{x * iw, y * ih}, {x * iw, b * ih}, {r * iw, y * ih}, {r * iw, b * ih}};
     }
     if (flipX_) {
         std::swap(uv.bl, uv.br);
@@ -164,14 +208,31 @@ Quad Sprite::currentQuad() const {
         c.g = static_cast<std::uint8_t>(c.g * a / 255);
         c.b = static_cast<std::uint8_t>(c.b * a / 255);
     }
-    return {{{x0, y0}, c, uv.bl}, {{x1, y0}, c, uv.br}, {{x0, y1}, c, uv.tl}, {{x1, y1}, c, uv.tr}};
+    quad_ = {
+        {{x0, y0}, c, uv.bl}, {{x1, y0}, c, uv.br}, {{x0, y1}, c, uv.tl}, {{x1, y1}, c, uv.tr}};
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
-    if (!renderer || rect_.size.width <= 0 || rect_.size.height <= 0) return;
-    Quad q = currentQuad();
-    Material m{texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
-    renderer->drawQuads(m, &q, 1, nodeToWorld);
+    if (!quadIsCurrent()) [[unlikely]]
+        rebuildQuad();
+    if (!cache_.drawable || !renderer) return;
+    // Bit for bit: cheaper than six float comparisons, and a transform that
+    // differs only in the sign of a zero merely computes the corners again.
+    if (!cache_.worldValid ||
+        std::memcmp(&cache_.worldTransform, &nodeToWorld, sizeof nodeToWorld) != 0) {
+        cache_.worldTransform = nodeToWorld;
+        cache_.worldValid = true;
+        const AffineTransform& t = nodeToWorld;
+        Vertex* out = &cache_.worldQuad.bl;
+        const Vertex* in = &quad_.bl;
+        for (int i = 0; i < 4; ++i) {
+            out[i].pos = {t.a * in[i].pos.x + t.c * in[i].pos.y + t.tx,
+                          t.b * in[i].pos.x + t.d * in[i].pos.y + t.ty};
+            out[i].color = in[i].color;
+            out[i].uv = in[i].uv;
+        }
+    }
+    renderer->drawWorldQuad(cache_.material, cache_.worldQuad);
 }
 
 }  // namespace eng

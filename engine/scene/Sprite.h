@@ -53,17 +53,32 @@ public:
     void setBlendFunc(const BlendFunc& blend) {
         blend_ = blend;
         blendSet_ = true;
+        markQuadDirty();
     }
     const BlendFunc& getBlendFunc() const { return blend_; }
+
+    void setContentSize(const Size& size) override;
+    void updateDisplayedOpacity(std::uint8_t parentOpacity) override;
+    void updateDisplayedColor(const Color3B& parentColor) override;
 
     void draw(Renderer* renderer, const AffineTransform& nodeToWorld) override;
 
     // The quad draw() sends, in node space with the current colour (tests and
-    // nodes that draw a sprite's picture themselves use it).
-    Quad currentQuad() const;
+    // nodes that draw a sprite's picture themselves use it). Texture
+    // coordinates are those of the texture drawn from: the atlas, when the
+    // picture sits in one.
+    const Quad& currentQuad() const;
+    // The texture draw() takes its pixels from: the picture's atlas, or the
+    // picture itself.
+    Texture2D* drawnTexture() const {
+        Texture2D* t = texture_.get();
+        return t && t->getAtlas() ? t->getAtlas() : t;
+    }
 
 protected:
     void updateBlendForTexture();
+    // Anything the corners or texture coordinates depend on has changed.
+    void markQuadDirty() { cache_.dirty = true; }
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
@@ -72,6 +87,32 @@ protected:
     bool flipX_ = false, flipY_ = false;
     BlendFunc blend_ = BlendFunc::alphaPremultiplied();
     bool blendSet_ = false;
+
+private:
+    // Current unless something it is built from changed: the picture, its
+    // rectangle, flips, size, blend or colour (all of which mark it), or the
+    // texture itself (its revision).
+    bool quadIsCurrent() const {
+        return !cache_.dirty && (!cache_.texture || cache_.revision == cache_.texture->revision());
+    }
+    void rebuildQuad() const;
+
+    // The quad is kept between frames, in node space and moved to world space
+    // by the last transform drawn with: a sprite whose picture, colour and
+    // place stay the same sends the same corners again without computing them.
+    // What draw() reads each frame sits together in three cache lines.
+    struct alignas(64) DrawCache {
+        bool dirty = true;
+        bool worldValid = false;
+        bool drawable = false;  // a texture rectangle with an area
+        std::uint32_t revision = 0;
+        const Texture2D* texture = nullptr;  // the one the quad was built for
+        Material material;
+        AffineTransform worldTransform;
+        Quad worldQuad;
+    };
+    mutable DrawCache cache_;
+    mutable Quad quad_;  // node space
 };
 
 }  // namespace eng

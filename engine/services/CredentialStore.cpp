@@ -5,7 +5,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cassert>
 #include <cerrno>
 #include <cstdio>
@@ -13,6 +12,8 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
+#include "services/TempFiles.h"
 
 namespace eng {
 
@@ -43,13 +44,12 @@ bool writeAll(int fd, const std::string& data) {
 }  // namespace
 
 bool writeFileAtomically(const std::string& path, const std::string& contents, unsigned mode) {
-    static std::atomic<unsigned> counter{0};
     std::string tmp;
     int fd = -1;
     // O_EXCL: a left-over temp file of a crashed run is never reused with its
     // old rights; a fresh name is taken instead.
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(counter++);
+        tmp = tempPathFor(path);
         fd =
             ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(mode));
         if (fd < 0 && errno != EEXIST) break;
@@ -103,7 +103,10 @@ bool MemoryCredentialBackend::remove(const std::string& key) {
 
 // ---------------------------------------------------------------------------
 
-FileCredentialBackend::FileCredentialBackend(std::string path) : path_(std::move(path)) {}
+FileCredentialBackend::FileCredentialBackend(std::string path) : path_(std::move(path)) {
+    // A save that was killed leaves its copy, tokens and all, beside the file.
+    removeLeftoverTempFiles(path_);
+}
 
 void FileCredentialBackend::load() {
     if (loaded_) return;
@@ -133,11 +136,8 @@ void FileCredentialBackend::load() {
     }
     if (problem.empty()) {
         Json::Value root;
-        Json::CharReaderBuilder builder;
-        std::string errors;  // may quote the file's text, so it is not logged
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
-            !root.isObject()) {
+        // What the parser says may quote the file's text, so it is not logged.
+        if (!parseJson(text, &root) || !root.isObject()) {
             problem = "not a JSON object";
         } else {
             for (const auto& key : root.getMemberNames()) {

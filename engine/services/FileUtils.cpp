@@ -17,13 +17,30 @@ FileUtils& FileUtils::getInstance() {
     return instance;
 }
 
+namespace {
+
+// The paths handed out are built on the root, and callers look files up again
+// by them (a sheet's picture beside its plist): a relative root would be put
+// in front of them a second time, so it is made absolute once, here.
+std::string absoluteFolder(const std::string& folder) {
+    if (folder.empty()) return folder;
+    std::error_code ec;
+    fs::path p = fs::absolute(folder, ec).lexically_normal();
+    if (ec) return folder;
+    if (!p.has_filename() && p.has_relative_path()) p = p.parent_path();  // "Resources/"
+    return p.string();
+}
+
+}  // namespace
+
 FileUtils::FileUtils() {
-    if (const char* env = std::getenv("QUORVEL_RESOURCES"); env && *env) root_ = env;
+    if (const char* env = std::getenv("QUORVEL_RESOURCES"); env && *env)
+        root_ = absoluteFolder(env);
     purge();
 }
 
 void FileUtils::setResourceRoot(const std::string& root) {
-    root_ = root;
+    root_ = absoluteFolder(root);
 }
 
 void FileUtils::setSearchPaths(const std::vector<std::string>& paths) {
@@ -43,7 +60,7 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     fs::path p(name);
     if (p.is_absolute()) return fs::is_regular_file(p, ec) ? name : std::string();
     for (const auto& sp : searchPaths_) {
-        fs::path candidate = fs::path(root_.empty() ? "." : root_) / sp / p;
+        fs::path candidate = fs::path(root_.empty() ? absoluteFolder(".") : root_) / sp / p;
         if (fs::is_regular_file(candidate, ec)) return candidate.lexically_normal().string();
     }
     return {};

@@ -4,8 +4,12 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cctype>
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "base/Log.h"
@@ -46,6 +50,7 @@ struct Transfer {
     std::vector<char> data;
     bool connected = false;
     bool tooLarge = false;
+    bool badLength = false;  // a Content-Length that is not a length
     Clock::time_point lastActivity = Clock::now();
     curl_off_t lastUp = 0;
 
@@ -93,9 +98,32 @@ size_t onBody(char* bytes, size_t size, size_t count, void* userp) {
     return n;
 }
 
-size_t onHeader(char*, size_t size, size_t count, void* userp) {
-    static_cast<Transfer*>(userp)->lastActivity = Clock::now();
-    return size * count;
+// A Content-Length header whose value is not a plain decimal count: with it
+// the end of the body cannot be known, so a cut-off answer would pass as whole.
+bool isBadContentLength(std::string_view line) {
+    constexpr std::string_view name = "content-length:";
+    if (line.size() < name.size()) return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(line[i])) != name[i]) return false;
+    std::string_view value = line.substr(name.size());
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t'))
+        value.remove_prefix(1);
+    while (!value.empty() && std::isspace(static_cast<unsigned char>(value.back())))
+        value.remove_suffix(1);
+    std::uint64_t length = 0;
+    auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), length);
+    return value.empty() || ec != std::errc() || end != value.data() + value.size();
+}
+
+size_t onHeader(char* bytes, size_t size, size_t count, void* userp) {
+    auto* t = static_cast<Transfer*>(userp);
+    const size_t n = size * count;
+    t->lastActivity = Clock::now();
+    if (isBadContentLength(std::string_view(bytes, n))) {
+        t->badLength = true;
+        return 0;  // aborts the transfer
+    }
+    return n;
 }
 
 int onProgress(void* userp, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow) {
@@ -314,6 +342,8 @@ private:
             r.code = -1;
             if (t.tooLarge)
                 r.error = "answer larger than " + std::to_string(kMaxAnswerBytes) + " bytes";
+            else if (t.badLength)
+                r.error = "answer with a Content-Length that is not a length";
             else
                 r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(rc);
         }

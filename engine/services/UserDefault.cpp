@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <json/json.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +18,8 @@
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
+#include "services/TempFiles.h"
 
 namespace eng {
 
@@ -28,9 +31,8 @@ UserDefault* g_instance = nullptr;
 std::string g_filePath;
 std::function<void(UserDefault::FlushStage)> g_flushHook;
 
-std::string tempPathFor(const std::string& path) {
-    return path + ".tmp";
-}
+// How long a save waits for another game on the same data folder to finish its own.
+constexpr int kLockWaitMs = 2000;
 
 std::string folderOf(const std::string& path) {
     auto slash = path.rfind('/');
@@ -41,14 +43,6 @@ std::string folderOf(const std::string& path) {
 
 std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
-}
-
-// JsonCpp's messages span lines; a log entry is one line.
-std::string oneLine(std::string text) {
-    for (char& c : text)
-        if (c == '\n' || c == '\r') c = ' ';
-    while (!text.empty() && text.back() == ' ') text.pop_back();
-    return text;
 }
 
 // Reads a whole file. nullopt with *missing set when there is no file to read
@@ -93,6 +87,43 @@ bool writeAll(int fd, const std::string& data) {
     }
     return true;
 }
+
+// An advisory lock on "<file>.lock", held while it lives. The lock file itself
+// stays: removing it would let two savers lock two different files.
+class SaveLock {
+public:
+    explicit SaveLock(std::string path) : path_(std::move(path)) {}
+    ~SaveLock() {
+        if (fd_ >= 0) ::close(fd_);  // closing releases the lock
+    }
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+    bool acquire(int waitMs, std::string* error) {
+        fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        if (fd_ < 0) {
+            *error = errnoText(("open " + path_).c_str());
+            return false;
+        }
+        for (int waited = 0;; waited += 2) {
+            if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return true;
+            if (errno != EWOULDBLOCK && errno != EINTR) {
+                *error = errnoText(("lock " + path_).c_str());
+                return false;
+            }
+            if (waited >= waitMs) {
+                *error = "another game has been saving to this folder for " +
+                         std::to_string(waitMs) + " ms";
+                return false;
+            }
+            ::usleep(2000);
+        }
+    }
+
+private:
+    std::string path_;
+    int fd_ = -1;
+};
 
 bool pathExists(const std::string& path) {
     struct stat st;
@@ -184,11 +215,10 @@ UserDefault::UserDefault(std::string path) : path_(std::move(path)) {
 UserDefault::~UserDefault() = default;
 
 void UserDefault::load() {
-    // A temporary file is only complete once it has been renamed; one still
-    // lying here is what an interrupted save left behind.
-    const std::string temp = tempPathFor(path_);
-    if (::unlink(temp.c_str()) == 0)
-        log("UserDefault: removed %s left by an interrupted save", temp.c_str());
+    // A temporary file is only complete once it has been renamed; one whose
+    // process is gone is what an interrupted save left behind. Another game
+    // running on the same folder may be writing its own right now.
+    removeLeftoverTempFiles(path_);
 
     bool missing = false;
     std::string problem;
@@ -197,16 +227,13 @@ void UserDefault::load() {
 
     size_t skipped = 0;
     if (data) {
-        Json::CharReaderBuilder builder;
-        Json::CharReaderBuilder::strictMode(&builder.settings_);
-        builder["allowSpecialFloats"] = true;
-        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
         Json::Value root;
         std::string parseError;
         if (data->empty()) {
             problem = "empty file";
-        } else if (!reader->parse(data->data(), data->data() + data->size(), &root, &parseError)) {
-            problem = "not valid JSON: " + oneLine(parseError);
+        } else if (!parseJson(*data, &root, &parseError, {},
+                              {.strict = true, .allowSpecialFloats = true})) {
+            problem = parseError;
         } else if (!root.isObject() || !root["version"].isInt()) {
             problem = "no version field";
         } else if (root["version"].asInt() != kFormatVersion) {
@@ -317,8 +344,17 @@ bool UserDefault::flush() {
 }
 
 bool UserDefault::writeAtomically(const std::string& contents, std::string* error) {
-    const std::string temp = tempPathFor(path_);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    // Two games sharing a data folder take turns: each save holds the lock
+    // from its temporary file to the rename, so the last one wins whole.
+    SaveLock lock(path_ + ".lock");
+    if (!lock.acquire(kLockWaitMs, error)) return false;
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temp = tempPathFor(path_);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0 && errno != EEXIST) break;
+    }
     if (fd < 0) {
         *error = errnoText(("create " + temp).c_str());
         return false;

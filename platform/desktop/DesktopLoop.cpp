@@ -6,13 +6,16 @@
 #include <cstdlib>
 #include <thread>
 
+#include "DesktopBoardInput.h"
 #include "DesktopInput.h"
+#include "DesktopWindow.h"
 #include "RunSession.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "input/Accelerometer.h"
 #include "input/KeypadDispatcher.h"
 #include "input/TouchDispatcher.h"
+#include "render/CaptureRenderer.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
 #include "render/NullRenderer.h"
@@ -26,7 +29,11 @@ constexpr int kMouseFinger = 0;
 DesktopLoop::DesktopLoop(const DesktopOptions& options) : options_(options) {}
 
 DesktopLoop::~DesktopLoop() {
+    boardInput_.reset();
+    window_.reset();  // stores the window's size while it still exists
     eng::Director::getInstance().setRenderer(nullptr);
+    capture_.reset();
+    standIn_.reset();
     renderer_.reset();
     view_.reset();
     SDL_Quit();
@@ -37,31 +44,42 @@ bool DesktopLoop::open() {
     director.setWinSize({float(options_.width), float(options_.height)});
 
     // Headless with a screenshot still draws for real, into an off-screen
-    // context; headless without one draws nothing at all, and neither does a
-    // fast run (no window either: there would be nothing to see).
-    if (options_.fast && !options_.screenshot.empty()) {
-        eng::log("Quorvel: --fast draws nothing; the screenshot is skipped");
-        options_.screenshot.clear();
-    }
-    bool wantGL = !options_.fast && (!options_.headless || !options_.screenshot.empty());
+    // context (only the captured frame, see below, so a fast run stays fast);
+    // headless without one draws nothing at all, and neither does a fast run
+    // in a window (no window either: there would be nothing to see).
+    bool wantGL = options_.headless ? !options_.screenshot.empty() : !options_.fast;
     if (wantGL) {
         eng::GLView::Options vo;
         vo.width = options_.width;
         vo.height = options_.height;
         vo.offscreen = options_.headless;
         vo.scale = options_.scale > 0 ? options_.scale : 1.0f;
+        SDL_Rect usable{};
         if (!options_.headless && options_.scale <= 0) {
             // Fit a tall design size into the screen we are on.
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-                SDL_Rect usable;
                 if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
                     float fit = 0.92f * float(usable.h) / float(options_.height);
                     if (fit < 1.0f) vo.scale = fit;
                 }
             }
         }
+        // A player's window opens as it was left; one sized on the command line does not.
+        const bool remember = !options_.headless && !options_.sizeGiven && options_.scale <= 0;
+        if (remember) DesktopWindow::rememberedDesignSize(vo.scale, usable, vo.width, vo.height);
         view_ = eng::GLView::create(vo);
-        if (view_) renderer_ = eng::GLRenderer::create(*view_);
+        eng::GLRenderer* gl = nullptr;
+        if (view_) {
+            auto made = eng::GLRenderer::create(*view_);
+            gl = made.get();
+            renderer_ = std::move(made);
+        }
+        if (gl && !view_->isOffscreen()) {
+            director.setWinSize(view_->getDesignSize());
+            window_ = std::make_unique<DesktopWindow>(*view_, gl, remember);
+            if (remember) window_->restoreFullscreen();
+            boardInput_ = std::make_unique<DesktopBoardInput>();
+        }
         if (!renderer_) {
             view_.reset();
             if (!options_.headless) {
@@ -74,8 +92,27 @@ bool DesktopLoop::open() {
         }
         if (view_) eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     }
-    if (!renderer_) renderer_ = std::make_unique<eng::NullRenderer>();
+    if (!renderer_) {
+        auto null = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        null->setRecording(false);  // nobody reads what it would have drawn
+        renderer_ = std::move(null);
+    }
     director.setRenderer(renderer_.get());
+    if (view_ && view_->isOffscreen() && !options_.screenshot.empty()) {
+        // Only the frame the screenshot keeps is drawn through GL: the one
+        // --frames names, or the one in which the game ends. Canvases and
+        // baked pictures still draw through GL every time.
+        standIn_ = std::make_unique<eng::NullRenderer>(
+            eng::Size{float(options_.width), float(options_.height)});
+        standIn_->setRecording(false);
+        capture_ = std::make_unique<eng::CaptureRenderer>(*renderer_, *standIn_);
+        // (--frames 0 still runs and saves one frame.)
+        capture_->setFrameChooser([this, &director] {
+            return (options_.frames >= 0 && frame_ >= options_.frames) || director.isEnding();
+        });
+        director.setRenderer(capture_.get());
+    }
     director.setInputPump([this] { pumpEvents(); });
     director.setFrameEndHook([this] { frameEnded(); });
     return true;
@@ -113,6 +150,8 @@ void DesktopLoop::pumpEvents() {
     using K = ReplayEvent::Kind;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        if (window_ && window_->handleEvent(e)) continue;
+        if (boardInput_ && boardInput_->handleEvent(e)) continue;
         switch (e.type) {
             case SDL_QUIT:
                 quit_ = true;
@@ -157,16 +196,6 @@ void DesktopLoop::pumpEvents() {
                 if (before != tiltX_ * 3 + tiltY_) tiltChanged_ = true;
                 break;
             }
-            case SDL_WINDOWEVENT:
-                // Losing the window's focus is the desktop's "going to the background".
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
-                    e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                    ReplayEvent focus;
-                    focus.kind = K::Focus;
-                    focus.value = e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED;
-                    input.live(focus);
-                }
-                break;
             default:
                 break;
         }
@@ -202,6 +231,7 @@ int DesktopLoop::run() {
     // rather than skipping it ahead.
     const bool paced = view_ && !view_->isOffscreen();
     for (long frame = 1; !quit_ && !director.isEnding(); ++frame) {
+        frame_ = frame;
         if (director.isAnimating()) {
             director.mainLoop(kFrame);
         } else {

@@ -6,9 +6,14 @@
 #include "DesktopOptions.h"
 
 namespace eng {
+class CaptureRenderer;
 class GLView;
+class NullRenderer;
 class Renderer;
 }  // namespace eng
+
+class DesktopBoardInput;
+class DesktopWindow;
 
 class DesktopLoop {
 public:
@@ -24,6 +29,9 @@ public:
     // could not be written.
     int run();
 
+    // The window's own handling (null without a real window).
+    DesktopWindow* window() const { return window_.get(); }
+
 private:
     // The screenshot of the frame just drawn; the exit code of the run.
     int saveScreenshot(long frame);
@@ -34,6 +42,13 @@ private:
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;
     std::unique_ptr<eng::Renderer> renderer_;
+    // Headless with a screenshot: the frames before the one captured are
+    // drawn by the null renderer, the captured one through GL.
+    std::unique_ptr<eng::NullRenderer> standIn_;
+    std::unique_ptr<eng::CaptureRenderer> capture_;
+    long frame_ = 0;
+    std::unique_ptr<DesktopWindow> window_;
+    std::unique_ptr<DesktopBoardInput> boardInput_;
     bool quit_ = false;
     bool mouseDown_ = false;
     int tiltX_ = 0, tiltY_ = 0;  // arrow keys held: -1, 0 or 1 on each axis

@@ -1,5 +1,6 @@
 #include "DesktopOptions.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,8 +11,9 @@ namespace {
 bool parseLong(const char* text, long& out) {
     if (!text || !*text) return false;
     char* end = nullptr;
+    errno = 0;
     long v = std::strtol(text, &end, 10);
-    if (*end) return false;
+    if (*end || errno == ERANGE) return false;  // a count past long's range is no count
     out = v;
     return true;
 }
@@ -55,7 +57,7 @@ const char* desktopUsage() {
            "                       also quits at game over)\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
            "                       score and score at the start, levels completed, moves\n"
-           "                       left, result, frames, seconds)\n"
+           "                       left, result, frames, seconds, state hash)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
@@ -71,7 +73,12 @@ const char* desktopUsage() {
            "  --replay FILE        play a recorded game again and check that it plays out\n"
            "                       the same: exit 0 identical, 1 different, 2 unreadable\n"
            "  --crash-after N      abort after frame N (to try crash replays, which go to\n"
-           "                       replays/ in the data folder)\n";
+           "                       replays/ in the data folder)\n"
+           "\n"
+           "In the window: the mouse is the finger; F11 or Alt+Enter fill the screen.\n"
+           "On a board: the arrows (two at once: a diagonal) or Q E Z C move the cursor,\n"
+           "Space starts and lifts a chain, Escape drops it; a gamepad's pad or left stick,\n"
+           "A and B do the same. Shift+arrows tilt the board. Escape is the back key.\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
@@ -97,6 +104,7 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
         } else if (a == "--size") {
             const char* v = needValue();
             if (v && !parseSize(v, o.width, o.height)) o.error = "--size takes WxH, e.g. 720x1280";
+            o.sizeGiven = true;
         } else if (a == "--scale") {
             const char* v = needValue();
             if (v) {

@@ -8,6 +8,7 @@ struct DesktopOptions {
     bool headless = false;           // no window, null renderer and silent audio
     long frames = -1;                // stop after this many frames (-1: run until closed)
     int width = 720, height = 1280;  // design resolution = window size in pixels
+    bool sizeGiven = false;          // --size was given (the window's size is then not remembered)
     float scale = 0;                 // window scale; 0 = fit the screen
     std::string screenshot;          // PNG of the last frame
     std::string lang;                // two-letter language code overriding the locale

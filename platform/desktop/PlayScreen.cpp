@@ -6,7 +6,9 @@
 #include "DesktopInput.h"
 #include "DesktopSheets.h"
 #include "PlayReport.h"
+#include "QvAppLifecycle.h"
 #include "QvBaseGameLayer.h"
+#include "QvBoardCursor.h"
 #include "QvGame.h"
 #include "QvGameScene.h"
 #include "QvLevelManager.h"
@@ -19,6 +21,7 @@
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "input/KeypadDispatcher.h"
+#include "services/Application.h"
 #include "services/UserDefault.h"
 
 namespace {
@@ -29,7 +32,8 @@ namespace {
 // ends a frame after its last lift.
 class PlayDriver : public eng::Ref, public eng::KeypadDelegate {
 public:
-    PlayDriver(int mode, long moves, long seed) : mode_(mode), moves_(moves), seed_(seed) {
+    PlayDriver(int mode, long moves, long seed, bool cursor)
+        : mode_(mode), moves_(moves), seed_(seed), cursor_(cursor) {
         eng::KeypadDispatcher::getInstance().addDelegate(this);
     }
     ~PlayDriver() override { eng::KeypadDispatcher::getInstance().removeDelegate(this); }
@@ -37,6 +41,8 @@ public:
     void step() {
         QvBaseGameLayer* layer = currentLayer();
         if (!layer || !layer->getBoard()) return;
+        // In a window, every board the screen shows gets the keyboard's and the gamepad's cursor.
+        if (cursor_) QvBoardCursor::attachTo(layer->getBoard());
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
         if (lastMovePlayed_) {
@@ -115,11 +121,20 @@ private:
     long startScore_ = 0;
     long seed_;
     bool lastMovePlayed_ = false;
+    bool cursor_;
     long played_ = 0, playedBefore_ = 0;
     bool finished_ = false;
     std::unique_ptr<SandboxAutoplay> autoplay_;
     QvGame* autoplay_game_ = nullptr;
     PlayReport report_;
+};
+
+// The window losing its focus is the desktop's trip to the background.
+class PlayLifecycle : public eng::ApplicationDelegate {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override { QvEnterBackground(); }
+    void applicationWillEnterForeground() override { QvEnterForeground(); }
 };
 
 // Lives as long as the process, as the pools the boards borrow from.
@@ -163,8 +178,11 @@ bool startPlayScreen(const DesktopOptions& options) {
     CreateGameScene(SCREEN_GAME, static_cast<GameMode>(options.play));
     eng::log("play: mode %d, stage %d", options.play, levels->currentStage);
 
-    playDriver() =
-        std::make_unique<PlayDriver>(options.play, options.autoplay, options.seed.value_or(0));
+    static PlayLifecycle lifecycle;
+    eng::Application::getInstance().setDelegate(&lifecycle);
+
+    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay,
+                                                options.seed.value_or(0), !options.headless);
     PlayDriver* driver = playDriver().get();
     eng::Director::getInstance().getScheduler()->scheduleUpdate(
         driver, 0, false, [driver](float) { driver->step(); });

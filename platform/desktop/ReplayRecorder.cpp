@@ -25,15 +25,17 @@ ReplayRecorder* g_armed = nullptr;
 volatile sig_atomic_t g_handling = 0;
 struct sigaction g_previous[NSIG];
 
-void onFatalSignal(int sig) {
+void onFatalSignal(int sig, siginfo_t* info, void*) {
     if (!g_handling) {
         g_handling = 1;
         if (g_armed) g_armed->writeCrashReplay();
     }
     // Whoever handled the signal before us (the default, or a sanitizer's
-    // report) now takes it.
+    // report) now takes it. A fault comes back by itself when the faulting
+    // instruction runs again, with its own context for that report; a signal
+    // that was sent (an abort, a kill) is sent again.
     sigaction(sig, &g_previous[sig], nullptr);
-    raise(sig);
+    if (!info || info->si_code <= 0) raise(sig);
 }
 
 // --- formatting without the library, for the signal handler ---------------
@@ -186,9 +188,9 @@ bool ReplayRecorder::armCrashFile(const std::string& folder) {
     }
     g_armed = this;
     struct sigaction sa {};
-    sa.sa_handler = onFatalSignal;
+    sa.sa_sigaction = onFatalSignal;
     sigemptyset(&sa.sa_mask);
-    sa.sa_flags = SA_NODEFER;
+    sa.sa_flags = SA_SIGINFO | SA_NODEFER;
     for (int sig : kFatalSignals) sigaction(sig, &sa, &g_previous[sig]);
     return true;
 }

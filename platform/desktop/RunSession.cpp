@@ -86,6 +86,8 @@ int RunSession::prepare(DesktopOptions& options) {
             options.level = value;
         } else if (key == "mode") {
             options.mode = std::atoi(value.c_str());
+        } else if (key == "scene") {
+            options.scene = value;
         } else if (key == "play") {
             options.play = std::atoi(value.c_str());
         } else if (key == "stage") {
@@ -142,6 +144,7 @@ void RunSession::start(const DesktopOptions& options) {
         h.options["level"] = options.level;
         h.options["mode"] = std::to_string(options.mode);
     }
+    if (!options.scene.empty()) h.options["scene"] = options.scene;
     if (options.play >= 0) h.options["play"] = std::to_string(options.play);
     if (options.stage >= 0) h.options["stage"] = std::to_string(options.stage);
     if (options.autoplay >= 0) h.options["autoplay"] = std::to_string(options.autoplay);

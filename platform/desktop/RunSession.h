@@ -51,7 +51,6 @@ private:
     bool replaying_ = false;
     Replay replay_;
     std::size_t nextInput_ = 0;
-    std::size_t nextHash_ = 0;
     std::deque<ReplayEvent> hashes_;
     std::string replayData_;  // the replay's own data folder, removed at the end
     long divergedAt_ = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "DesktopSheets.h"
+#include "DesktopWindow.h"
 #include "PlayReport.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolBoardViewFactory.h"
@@ -81,6 +82,7 @@ bool startSandbox(const DesktopOptions& options) {
     layer->setReport(&report);
     setPlayReportSource([](PlayReport& r) { r = report; });
     auto* scene = eng::Scene::create();
+    scene->setTag(DesktopWindow::kPlacesItselfTag);  // the layer follows the window itself
     scene->addChild(layer);
     director.runWithScene(scene);
     return true;

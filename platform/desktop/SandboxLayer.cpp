@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <utility>
 
+#include "DesktopWindow.h"
 #include "ElementPref.h"
 #include "PlayReport.h"
+#include "QvBoardCursor.h"
 #include "QvBoardViewFactory.h"
 #include "QvConstants.h"
 #include "QvGame.h"
@@ -27,6 +29,11 @@ constexpr const char* kRefreshTimer = "sandbox_refresh";
 // Points for a chain of n plain elements: 0 + 2 + 4 + ... + 2(n - 1).
 long chainPoints(int n) {
     return static_cast<long>(n) * (n - 1);
+}
+
+// The panels above and below the band: a tenth of the height, never thinner than 48.
+float panelHeight(float height) {
+    return std::max(48.0f, height * 0.1f);
 }
 
 }  // namespace
@@ -91,20 +98,17 @@ QvGameSettings* SandboxLayer::loadLevel() const {
 
 bool SandboxLayer::init() {
     if (!eng::Layer::init()) return false;
-    const eng::Size win = eng::Director::getInstance().getWinSize();
-    const float W = win.width, H = win.height;
-    // Play-screen layers sit at the screen centre.
-    setPosition(W / 2, H / 2);
-
-    const float panel = std::max(48.0f, H * 0.1f);
-    auto* bottom = eng::LayerColor::create({28, 30, 46, 255}, W, panel);
-    bottom->setPosition(-W / 2, -H / 2);
-    addChild(bottom, 1);
-    auto* top = eng::LayerColor::create({28, 30, 46, 255}, W, panel);
-    top->setPosition(-W / 2, H / 2 - panel);
-    addChild(top, 1);
-    bandBottom_ = static_cast<int>(panel);
-    bandTop_ = static_cast<int>(H - panel);
+    native_ = eng::Director::getInstance().getWinSize();
+    const float panel = panelHeight(native_.height);
+    for (auto*& p : panels_) {
+        p = eng::LayerColor::create({28, 30, 46, 255}, native_.width, panel);
+        addChild(p, 1);
+    }
+    nativeBottom_ = static_cast<int>(panel);
+    nativeTop_ = static_cast<int>(native_.height - panel);
+    frame_ = eng::Node::create();
+    addChild(frame_, -1);
+    relayout();
 
     holder_ = eng::LayerColor::create({0, 0, 0, 0});
     holder_->setAnchorPoint({0.5f, 0.5f});
@@ -113,8 +117,9 @@ bool SandboxLayer::init() {
     game_->setHost(this);
     holder_->addChild(game_, 1);
     game_->initGameWithMode(mode_);
-    game_->setCorners(bandBottom_, bandTop_);
-    addChild(holder_, -1);
+    game_->setCorners(nativeBottom_, nativeTop_);
+    frame_->addChild(holder_, -1);
+    cursor_ = QvBoardCursor::attachTo(game_);
 
     if (autoplayMoves_ >= 0)
         autoplay_ = std::make_unique<SandboxAutoplay>(game_, autoplayMoves_, autoplaySeed_);
@@ -129,6 +134,8 @@ void SandboxLayer::onEnter() {
     eng::NotificationCenter::getInstance().addObserver(
         this, "FieldRefresh", [this](eng::Ref* sender) { fieldRefresh(sender); });
     setRunProbe(this);
+    eng::NotificationCenter::getInstance().addObserver(this, DesktopWindow::kResizedNotification,
+                                                       [this](eng::Ref*) { relayout(); });
     // The grid overlay comes with the board's first entry: start after it.
     startBoard();
 }
@@ -136,7 +143,35 @@ void SandboxLayer::onEnter() {
 void SandboxLayer::onExit() {
     clearRunProbe(this);
     eng::NotificationCenter::getInstance().removeObserver(this, "FieldRefresh");
+    eng::NotificationCenter::getInstance().removeObserver(this,
+                                                          DesktopWindow::kResizedNotification);
     eng::Layer::onExit();
+}
+
+void SandboxLayer::relayout() {
+    const eng::Size win = eng::Director::getInstance().getWinSize();
+    const float W = win.width, H = win.height;
+    // Play-screen layers sit at the screen centre.
+    setPosition(W / 2, H / 2);
+    const float panel = panelHeight(H);
+    for (int i = 0; i < 2; ++i) {
+        panels_[i]->setContentSize({W, panel});
+        panels_[i]->setPosition(-W / 2, i == 0 ? -H / 2 : H / 2 - panel);
+    }
+    bandBottom_ = static_cast<int>(panel);
+    bandTop_ = static_cast<int>(H - panel);
+
+    // The board view's window, scaled evenly until its band fits the new band
+    // and its width the new width, centred in the new band.
+    const float nativeBand = static_cast<float>(nativeTop_ - nativeBottom_);
+    const float band = static_cast<float>(bandTop_ - bandBottom_);
+    float scale = 1.0f;
+    if (nativeBand > 0 && native_.width > 0) scale = std::min(W / native_.width, band / nativeBand);
+    const float nativeCentre =
+        static_cast<float>(nativeBottom_ + nativeTop_) / 2 - native_.height / 2;
+    const float centre = static_cast<float>(bandBottom_ + bandTop_) / 2 - H / 2;
+    frame_->setScale(scale);
+    frame_->setPosition(0, centre - nativeCentre * scale);
 }
 
 void SandboxLayer::startBoard() {
@@ -178,13 +213,20 @@ void SandboxLayer::onRemoveElements(const eng::Vector<ElementData>& records, boo
     eng::log("score: +%ld = %ld", points, score_);
 }
 
+// The finger where the board view's own window has it: the grid overlay draws
+// its glow there, and that window may be scaled into a resized one.
+eng::Vec2 SandboxLayer::fingerInFrame(const eng::Touch* touch) const {
+    const eng::Vec2 p = frame_->convertToNodeSpace(touch->getLocation());
+    return {p.x + native_.width / 2, p.y + native_.height / 2};
+}
+
 bool SandboxLayer::onTouchBegan(eng::Touch* touch) {
-    game_->touchBegan(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+    game_->touchBegan(game_->convertTouchToNodeSpace(touch), fingerInFrame(touch));
     return true;
 }
 
 void SandboxLayer::onTouchMoved(eng::Touch* touch) {
-    game_->touchMoved(game_->convertTouchToNodeSpace(touch), touch->getLocation());
+    game_->touchMoved(game_->convertTouchToNodeSpace(touch), fingerInFrame(touch));
 }
 
 void SandboxLayer::keyMenuClicked() {

@@ -3,6 +3,12 @@
 // plain panels, the mouse as the finger, every removed chain and a simple
 // score on the log, a new board when no move is left. It is the level
 // designer's tool to try a level, with or without the game's modes around it.
+//
+// The board view is built for the window it started in. When the window
+// changes size the panels span the new width and the board view (board,
+// light trail and grid overlay together) is scaled evenly to fit the new band
+// and centred in it, so nothing is stretched and the lights stay on their cells.
+// A keyboard or gamepad cursor (QvBoardCursor) sits on the board.
 #include <memory>
 #include <string>
 
@@ -15,6 +21,7 @@
 
 class QvGame;
 class QvBoardViewFactory;
+class QvBoardCursor;
 class SandboxAutoplay;
 struct PlayReport;
 
@@ -60,6 +67,9 @@ public:
     // Top of the bottom panel and bottom of the top panel, in screen pixels.
     int getBandBottom() const { return bandBottom_; }
     int getBandTop() const { return bandTop_; }
+    QvBoardCursor* getCursor() const { return cursor_; }
+    // Places everything for the window's size as it is now.
+    void relayout();
 
 private:
     SandboxLayer(QvBoardViewFactory* parts, std::string level, GameMode mode, long autoplay,
@@ -67,6 +77,7 @@ private:
     bool init() override;
     void startBoard();
     void fieldRefresh(eng::Ref* sender);
+    eng::Vec2 fingerInFrame(const eng::Touch* touch) const;
 
     QvBoardViewFactory* parts_;
     std::string level_;
@@ -77,6 +88,11 @@ private:
     std::unique_ptr<SandboxAutoplay> autoplay_;
     QvGame* game_ = nullptr;  // a child of the holder
     eng::LayerColor* holder_ = nullptr;
+    eng::Node* frame_ = nullptr;  // the board view's own window: the holder and the overlay
+    eng::LayerColor* panels_[2] = {nullptr, nullptr};  // bottom, top
+    QvBoardCursor* cursor_ = nullptr;
+    eng::Size native_;  // the window the board view was built for
+    int nativeBottom_ = 0, nativeTop_ = 0;
     int bandBottom_ = 0, bandTop_ = 0;
     long score_ = 0;
     int chains_ = 0;

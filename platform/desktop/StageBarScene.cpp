@@ -1,5 +1,6 @@
 #include "StageBarScene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -54,11 +55,7 @@ bool StageBarSceneLayer::init() {
     addLabel("Stage bar", 0.5f * e_, LABEL_COLOR_BLUE, {win_.width / 2, rowY(0.04f)});
     status_ = addLabel(" ", 0.26f * e_, -1, {win_.width / 2, rowY(0.1f)});
 
-    bar_ = QvStageProgressBar::create(progress()->bonusStageOpen ? 21 : 20);
-    if (!bar_) return false;
-    // The menu's way: the bar's origin at the screen's horizontal centre.
-    bar_->setPosition(win_.width / 2, rowY(0.42f));
-    addChild(bar_.get());
+    if (!replaceBar()) return false;
     bar_->setProgressInMainMenu(stages(), QvLevelManager::getTotalPoints(), 0.2f, 0.32f);
 
     addButtons();
@@ -77,6 +74,20 @@ bool StageBarSceneLayer::init() {
         notes.addObserver(observer_.get(), h.name, [this, note](Ref*) { lastNote_ = note; });
     }
     scheduleUpdate();
+    return true;
+}
+
+bool StageBarSceneLayer::replaceBar() {
+    // A fresh bar, as the menu and the finish screen each build their own.
+    if (bar_) {
+        TouchDispatcher::getInstance().removeDelegate(bar_.get());
+        bar_->removeFromParent();
+    }
+    bar_ = QvStageProgressBar::create(progress()->bonusStageOpen ? 21 : 20);
+    if (!bar_) return false;
+    // The menu's way: the bar's origin at the screen's horizontal centre.
+    bar_->setPosition(win_.width / 2, rowY(0.42f));
+    addChild(bar_.get());
     return true;
 }
 
@@ -145,7 +156,12 @@ void StageBarSceneLayer::showStatus() {
 
 void StageBarSceneLayer::onMenu(Ref*, unsigned) {
     if (tutorial_) onTutorial(nullptr, 0);
-    bar_->mainGameMode(0.2f);
+    if (display_.rfind("finish", 0) == 0) {
+        replaceBar();
+        bar_->setProgressInMainMenu(stages(), QvLevelManager::getTotalPoints(), 0.2f, 0.32f);
+    } else {
+        bar_->mainGameMode(0.2f);
+    }
     display_ = "menu";
 }
 
@@ -160,11 +176,18 @@ void StageBarSceneLayer::onHide(Ref*, unsigned) {
 }
 
 void StageBarSceneLayer::onFinish(Ref*, unsigned) {
-    // Each press shows the other case: a stage just opened, or the points still needed.
-    const int selected = bar_->getMaxStage();
-    bar_->mainGameMode(0);
+    // Each press shows the other case: a stage just opened, or the points
+    // still needed (or, with every stage open, a congratulation).
+    if (tutorial_) onTutorial(nullptr, 0);
+    if (!replaceBar()) return;
+    // The highest stage open, where the bar's selection lands.
+    int selected = 0;
+    for (int i = 0; i < bar_->getStageCount(); ++i)
+        if (stages()[i].isOpen) selected = i;
+    selected = std::min(selected, 19);
     bar_->setProgressInFinishDialog(finishNewStage_ ? selected - 1 : selected, stages(),
                                     QvLevelManager::getTotalPoints());
+    // The finish screen puts the selector on the stage just played.
     bar_->moveStageContainer(selected, false);
     display_ = finishNewStage_ ? "finish, new stage" : "finish";
     finishNewStage_ = !finishNewStage_;

@@ -25,6 +25,7 @@ public:
 private:
     explicit StageBarSceneLayer(bool scripted) : scripted_(scripted) {}
     bool init() override;
+    bool replaceBar();
     float rowY(float fraction) const;
     QvLabelTTF* addLabel(const char* text, float size, int preset, eng::Vec2 at);
     void addButtons();

@@ -1,5 +1,6 @@
 // The desktop entry of Quorvel: a window (SDL2 + OpenGL ES 2), the mouse as the
-// finger, Escape/Backspace as the back key, the arrow keys as the tilt.
+// finger, Escape/Backspace as the back key, the arrow keys as the tilt (or,
+// on a board, as its cursor's keys; see DesktopBoardInput).
 #include <unistd.h>
 
 #include <climits>
@@ -11,6 +12,7 @@
 
 #include "ContactSheetScene.h"
 #include "CreditsScene.h"
+#include "DesktopLifecycle.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "PlayReport.h"
@@ -22,6 +24,7 @@
 #include "WidgetsScene.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/Ref.h"
 #include "core/Director.h"
 #include "scene/Scene.h"
 #include "services/Application.h"
@@ -87,7 +90,20 @@ int main(int argc, char** argv) {
     if (options.headless || options.fast) eng::AudioEngine::getInstance().useNullBackend();
     session.start(options);
 
+    // Until the game's own launch is installed, the window's trips to the
+    // background do what the game's would.
+    const bool gameLaunch =
+        app.getDelegate() && options.scene.empty() && options.level.empty() && options.play < 0;
+    static DesktopLifecycle lifecycle;
+    if (!gameLaunch) app.setDelegate(&lifecycle);
+
     DesktopLoop loop(options);
+    // Whatever a scene made before it failed (a canvas's render texture) is
+    // still in the autorelease pool: it is released on every way out, while
+    // the drawing context it belongs to is still open.
+    struct DrainOnExit {
+        ~DrainOnExit() { eng::AutoreleasePool::getInstance().clear(); }
+    } drainOnExit;
     if (!loop.open()) return 1;
 
     if (options.scene == "test") {
@@ -104,7 +120,7 @@ int main(int argc, char** argv) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {
         if (!startPlayScreen(options)) return 1;
-    } else if (app.getDelegate()) {
+    } else if (gameLaunch) {
         if (!app.launch()) return 1;
     } else {
         eng::log(

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ElementPref.h"
+#include "QvConstants.h"  // defaultPrefs
 #include "QvGameSettings.h"
 
 namespace boardtest {

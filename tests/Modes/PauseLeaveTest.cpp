@@ -106,6 +106,11 @@ TEST_F(PauseLeaveTest, AGameOverDuringAPauseSavesOnce) {
     ASSERT_TRUE(layer->isPaused());
     layer->showGameOverScreen();
     EXPECT_TRUE(layer->isGameOver());
+    layer->resumeTapButton();  // the popup's late answer
+    EXPECT_FALSE(layer->getBoard()->isVisible());
+    const float progress = layer->getProgress();
+    seconds(1);
+    EXPECT_EQ(layer->getProgress(), progress) << "the stage timer stays stopped";
     layer->backToMenuWhithSave();
     backKey();
     frames(30);

@@ -90,6 +90,12 @@ TEST_F(QvStageProgressBarTest, UnitsAndSelectorPositionsFollowTheWindowWidth) {
         bar->drawOpenStages(all.data(), StageVO::table()[20].needPoints, 0);
         const int lo = n == 21 ? -1 : 0;
         const int indices[] = {lo, 0, 9, 19};
+        // Every index stands on the middle of its unit (d + 1 with the bonus unit).
+        for (int d = lo; d <= 19; ++d) {
+            const auto& unit = bar->getUnits()[static_cast<std::size_t>(n == 21 ? d + 1 : d)];
+            EXPECT_NEAR(bar->selectorX(d), unit->getPositionX() + bar->getUnitWidth() / 2, 1.0)
+                << d;
+        }
         for (int k = 0; k < 4; ++k) {
             bar->moveStageContainer(indices[k], false);
             EXPECT_NEAR(bar->getSelectorContainer()->getPositionX(), c.selectX[k], 1.0)
@@ -260,7 +266,9 @@ TEST_F(QvStageProgressBarTest, FinishDisplayTellsOfANewStageOrThePointsStillNeed
     };
     for (const Case& c : cases) {
         QvStageProgressBar* bar = QvStageProgressBar::create(c.stageCount);
+        bar->fillBar(stages.data(), total, 0);  // a number shown before must not stay
         bar->setProgressInFinishDialog(c.previousStage, stages.data(), total);
+        if (!c.icon) EXPECT_STREQ(bar->getNeedValue()->getString(), " ");
         EXPECT_TRUE(bar->isInitialised());
         EXPECT_STREQ(bar->getNeedText()->getString(),
                      *c.text ? c.text : LocalizedString("NEED_SCORE"));

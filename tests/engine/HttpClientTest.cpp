@@ -242,3 +242,37 @@ TEST_F(HttpClientTest, DestroyDoesNotWaitForAHangingTransfer) {
     EXPECT_EQ(answer.calls, 0);
     receiver->release();
 }
+
+TEST_F(HttpClientTest, AnAnswerWhoseLengthCannotBeKnownIsNoAnswer) {
+    const std::string head = "HTTP/1.1 200 OK\r\nConnection: close\r\n";
+    const struct {
+        const char* what;
+        std::string raw;
+        bool succeeded;
+    } cases[] = {
+        {"a whole answer", head + "Content-Length: 7\r\n\r\n{\"a\":1}", true},
+        {"cut off after its stated length", head + "Content-Length: 70\r\n\r\n{\"a\":1}", false},
+        {"a length that is no number", head + "Content-Length: seven\r\n\r\n{\"a\":", false},
+        {"a length with junk after it", head + "content-length: 7x\r\n\r\n{\"a\":", false},
+        {"a negative length", head + "Content-Length: -1\r\n\r\n{\"a\":", false},
+        {"a length past 64 bits", head + "Content-Length: 99999999999999999999999\r\n\r\n{", false},
+        {"an empty length", head + "Content-Length:\r\n\r\n{\"a\":", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopbackHttpServer server(LoopbackHttpServer::Mode::Raw, 200, c.raw);
+        Answer answer;
+        auto* receiver = new Receiver(&answer);
+        LogCapture logs;
+        client()->send(request(HttpRequest::Type::GET, server.url("/me"), receiver));
+        ASSERT_TRUE(pumpUntil([&] { return answer.calls > 0; }));
+        EXPECT_EQ(answer.succeeded, c.succeeded);
+        if (c.succeeded) {
+            EXPECT_EQ(answer.body, "{\"a\":1}");
+        } else {
+            EXPECT_EQ(answer.code, -1);
+            EXPECT_TRUE(answer.body.empty()) << answer.body;
+        }
+        receiver->release();
+    }
+}

@@ -136,6 +136,9 @@ void LoopbackHttpServer::handle(int fd) {
                      "HTTP/1.1 302 Found\r\nLocation: /again\r\nContent-Length: 0\r\nConnection: "
                      "close\r\n\r\n");
             break;
+        case Mode::Raw:
+            writeAll(fd, body_);
+            break;
         case Mode::Answer:
             writeAll(fd, "HTTP/1.1 " + std::to_string(status_) +
                              " Whatever\r\nContent-Type: text/plain\r\n" +

@@ -19,6 +19,7 @@ public:
         Answer,    // the given status and body
         Silent,    // reads the request, then never answers
         Redirect,  // sends every request on to another path, forever
+        Raw,       // the body given is the whole answer, head and all, then the connection closes
     };
     struct Received {
         std::string method;

@@ -24,14 +24,18 @@ std::string readBytes(const std::string& path) {
     return data ? *data : std::string("<missing>");
 }
 
-// Backups made beside the settings file, in name order.
-std::vector<std::string> backupsIn(const std::string& dir) {
+// Files beside the settings file whose names start with `prefix`, in name order.
+std::vector<std::string> filesIn(const std::string& dir, const std::string& prefix) {
     std::vector<std::string> out;
     for (const auto& e : fs::directory_iterator(dir))
-        if (e.path().filename().string().starts_with("settings.json.corrupt-"))
-            out.push_back(e.path().string());
+        if (e.path().filename().string().starts_with(prefix)) out.push_back(e.path().string());
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// Backups made beside the settings file, in name order.
+std::vector<std::string> backupsIn(const std::string& dir) {
+    return filesIn(dir, "settings.json.corrupt-");
 }
 
 using qvtest::ChildResult;
@@ -225,11 +229,12 @@ TEST_F(UserDefaultTest, ACrashDuringASaveLeavesAWholeFile) {
         ASSERT_EQ(crash.signal, SIGKILL) << "exit code " << crash.exitCode;
         if (std::string(c.stage) == "TempWritten") {
             EXPECT_EQ(readBytes(path_), before);  // untouched, not torn
-            EXPECT_TRUE(fs::exists(path_ + ".tmp"));
+            EXPECT_EQ(filesIn(dir_.path(), "settings.json.tmp.").size(), 1u);
         }
 
         EXPECT_EQ(runChild({path_, "read", "coins", "name"}).out, c.expected);
-        EXPECT_FALSE(fs::exists(path_ + ".tmp"));  // the leftover is removed at load
+        // The leftover of the killed process is removed at load.
+        EXPECT_TRUE(filesIn(dir_.path(), "settings.json.tmp").empty());
         EXPECT_TRUE(backupsIn(dir_.path()).empty());
     }
 }
@@ -314,11 +319,12 @@ TEST_F(UserDefaultTest, AFileThatCannotBeReadIsMovedAside) {
 
 TEST_F(UserDefaultTest, AFailedFlushKeepsTheValuesAndTheOldFile) {
     // Permission bits do not stop root, so the save is blocked by a folder
-    // where the temporary file has to go.
+    // where its lock file has to go.
     store().setIntegerForKey("coins", 1);
     ASSERT_TRUE(store().flush());
     const std::string before = readBytes(path_);
-    fs::create_directory(path_ + ".tmp");
+    fs::remove(path_ + ".lock");
+    fs::create_directory(path_ + ".lock");
 
     store().setIntegerForKey("coins", 2);
     {
@@ -337,7 +343,7 @@ TEST_F(UserDefaultTest, AFailedFlushKeepsTheValuesAndTheOldFile) {
         EXPECT_EQ(store().getIntegerForKey("coins"), 2);
     }
 
-    fs::remove(path_ + ".tmp");
+    fs::remove(path_ + ".lock");
     EXPECT_TRUE(store().flush());
     reopen();
     EXPECT_EQ(store().getIntegerForKey("coins"), 2);

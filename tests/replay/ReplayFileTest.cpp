@@ -3,6 +3,7 @@
 // why, and the crash writer (what runs inside the fatal-signal handler) leaves
 // a file that reads back up to the last whole line.
 #include <gtest/gtest.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -188,5 +189,40 @@ TEST(ReplayRecorder, ACrashLeavesTheWholeLinesSoFarUnderACrashName) {
     ASSERT_EQ(r.events.size(), 2u);
     EXPECT_EQ(r.events[0].body.size(), 100000u);
     EXPECT_EQ(r.events[1].kind, K::TouchBegan);
+    fs::remove_all(folder);
+}
+
+TEST(ReplayRecorder, AFaultWritesTheCrashReplayAndStillKillsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The same folder in the child that dies (a fresh run of this program)
+    // and here: in this build's test data when the tests are run by CTest.
+    const char* data = std::getenv("QUORVEL_DATA_DIR");
+    const fs::path folder =
+        (data && *data ? fs::path(data) : fs::temp_directory_path()) / "replay-fault-crash";
+    fs::remove_all(folder);
+    // A write to a page that may not be written: a real fault, that comes back
+    // to whoever handled it before (the default, or a sanitizer) once the
+    // replay is written.
+    EXPECT_DEATH(
+        {
+            ReplayRecorder recorder;
+            recorder.start(sampleHeader());
+            recorder.frameDone(7);
+            if (recorder.armCrashFile(folder.string())) {
+                void* page = mmap(nullptr, 4096, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+                *static_cast<volatile int*>(page) = 1;
+            }
+        },
+        "the inputs so far are in .*crash-");
+    int crashes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        Replay r;
+        std::string error;
+        ASSERT_TRUE(readReplayFile(entry.path().string(), r, error)) << error;
+        EXPECT_TRUE(r.crashed);
+        EXPECT_EQ(r.frames, 7);
+        ++crashes;
+    }
+    EXPECT_EQ(crashes, 1);
     fs::remove_all(folder);
 }

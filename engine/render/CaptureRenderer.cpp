@@ -1,0 +1,246 @@
+#include "render/CaptureRenderer.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "render/DrawBatch.h"
+#include "render/Image.h"
+
+namespace eng {
+
+CaptureRenderer::~CaptureRenderer() {
+    for (Recording* r : pending_) delete r;
+    for (Open& o : open_) delete o.recording;
+}
+
+void CaptureRenderer::beginFrame() {
+    frameReal_ = !chooser_ || chooser_();
+    if (frameReal_) {
+        ++realFrames_;
+        // The canvases this frame shows were drawn (recorded) by the timers.
+        drawPending(nullptr);
+    }
+    screen().beginFrame();
+}
+
+Size CaptureRenderer::currentTargetSize() const {
+    if (!open_.empty()) return open_.back().target->getSize();
+    return screen().currentTargetSize();
+}
+
+void CaptureRenderer::keepTexture(Recording& r, Texture2D* t) {
+    if (!t) return;
+    for (const RefPtr<Texture2D>& kept : r.textures)
+        if (kept.get() == t) return;
+    r.textures.emplace_back(t);
+}
+
+void CaptureRenderer::record(Command c) {
+    Recording& r = *recordingNow();
+    if (c.op == Op::Draw) keepTexture(r, c.material.texture);
+    r.commands.push_back(c);
+}
+
+void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int count,
+                                const AffineTransform& xf) {
+    Recording* r = recordingNow();
+    if (!r) {
+        live().drawQuads(material, quads, count, xf);
+        return;
+    }
+    // As triangles, in pieces a single draw can hold.
+    constexpr int perCommand = DrawBatch::kMaxVertices / 4;
+    for (int done = 0; done < count;) {
+        const int n = std::min(count - done, perCommand);
+        Command c;
+        c.material = material;
+        c.firstVertex = static_cast<int>(r->vertices.size());
+        c.vertexCount = n * 4;
+        c.firstIndex = static_cast<int>(r->indices.size());
+        c.indexCount = n * 6;
+        for (int i = 0; i < n; ++i) {
+            const Quad& q = quads[done + i];
+            for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
+                r->vertices.push_back({xf.apply(v->pos), v->color, v->uv});
+            const auto b = static_cast<std::uint16_t>(i * 4);
+            for (int k : {0, 1, 2, 2, 1, 3})
+                r->indices.push_back(static_cast<std::uint16_t>(b + k));
+        }
+        record(c);
+        done += n;
+    }
+}
+
+void CaptureRenderer::drawTriangles(const Material& material, const Vertex* vertices,
+                                    int vertexCount, const std::uint16_t* indices, int indexCount,
+                                    const AffineTransform& xf) {
+    Recording* r = recordingNow();
+    if (!r) {
+        live().drawTriangles(material, vertices, vertexCount, indices, indexCount, xf);
+        return;
+    }
+    if (vertexCount <= 0 || indexCount <= 0 ||
+        !DrawBatch::validTriangles(vertexCount, indices, indexCount))
+        return;
+    Command c;
+    c.material = material;
+    c.firstVertex = static_cast<int>(r->vertices.size());
+    c.vertexCount = vertexCount;
+    c.firstIndex = static_cast<int>(r->indices.size());
+    c.indexCount = indexCount;
+    for (int i = 0; i < vertexCount; ++i)
+        r->vertices.push_back({xf.apply(vertices[i].pos), vertices[i].color, vertices[i].uv});
+    r->indices.insert(r->indices.end(), indices, indices + indexCount);
+    record(c);
+}
+
+void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color4F> clear) {
+    assert(target);
+    if (!target) return;
+    if (!open_.empty()) {
+        // A target inside a recorded one: both become real.
+        goLive();
+        drawPending(target);
+        real_.pushRenderTarget(target, clear);
+        open_.push_back({target, nullptr});
+        return;
+    }
+    if (!frameReal_ && target->isRedrawnEachFrame() && clear) {
+        // Its last drawing is of no use any more: this one starts afresh.
+        Recording* r = nullptr;
+        auto it = std::find_if(pending_.begin(), pending_.end(),
+                               [&](Recording* p) { return p->target.get() == target; });
+        if (it != pending_.end()) {
+            r = *it;
+            pending_.erase(it);
+            r->commands.clear();
+            r->vertices.clear();
+            r->indices.clear();
+            r->textures.clear();
+        } else {
+            r = new Recording;
+            r->target = target;
+        }
+        open_.push_back({target, r});
+        Command c;
+        c.op = Op::Clear;
+        c.color = *clear;
+        record(c);
+        return;
+    }
+    drawPending(target);
+    real_.pushRenderTarget(target, clear);
+    open_.push_back({target, nullptr});
+}
+
+void CaptureRenderer::popRenderTarget() {
+    assert(!open_.empty() && "popRenderTarget without a push");
+    if (open_.empty()) return;
+    const Open top = open_.back();
+    open_.pop_back();
+    if (top.recording)
+        pending_.push_back(top.recording);
+    else
+        real_.popRenderTarget();
+}
+
+void CaptureRenderer::clear(const Color4F& color) {
+    if (recordingNow()) {
+        Command c;
+        c.op = Op::Clear;
+        c.color = color;
+        record(c);
+        return;
+    }
+    live().clear(color);
+}
+
+void CaptureRenderer::beginStencilWrite(float alphaThreshold, bool inverted) {
+    if (recordingNow()) {
+        Command c;
+        c.op = Op::StencilWrite;
+        c.threshold = alphaThreshold;
+        c.inverted = inverted;
+        record(c);
+        return;
+    }
+    live().beginStencilWrite(alphaThreshold, inverted);
+}
+
+void CaptureRenderer::beginStencilTest() {
+    if (recordingNow()) {
+        Command c;
+        c.op = Op::StencilTest;
+        record(c);
+        return;
+    }
+    live().beginStencilTest();
+}
+
+void CaptureRenderer::endStencil() {
+    if (recordingNow()) {
+        Command c;
+        c.op = Op::StencilEnd;
+        record(c);
+        return;
+    }
+    live().endStencil();
+}
+
+Image CaptureRenderer::readPixels(RenderTarget* target, bool flipY) {
+    if (!target) return screen().readPixels(nullptr, flipY);
+    if (!open_.empty() && open_.back().target == target) goLive();
+    drawPending(target);
+    return real_.readPixels(target, flipY);
+}
+
+void CaptureRenderer::replay(const Recording& r, bool wrap) {
+    if (wrap) real_.pushRenderTarget(r.target.get(), std::nullopt);
+    for (const Command& c : r.commands) {
+        switch (c.op) {
+            case Op::Clear:
+                real_.clear(c.color);
+                break;
+            case Op::Draw:
+                real_.drawTriangles(c.material, r.vertices.data() + c.firstVertex, c.vertexCount,
+                                    r.indices.data() + c.firstIndex, c.indexCount,
+                                    AffineTransform::identity());
+                break;
+            case Op::StencilWrite:
+                real_.beginStencilWrite(c.threshold, c.inverted);
+                break;
+            case Op::StencilTest:
+                real_.beginStencilTest();
+                break;
+            case Op::StencilEnd:
+                real_.endStencil();
+                break;
+        }
+    }
+    if (wrap) real_.popRenderTarget();
+}
+
+void CaptureRenderer::drawPending(RenderTarget* target) {
+    for (auto it = pending_.begin(); it != pending_.end();) {
+        if (target && (*it)->target.get() != target) {
+            ++it;
+            continue;
+        }
+        Recording* r = *it;
+        it = pending_.erase(it);
+        replay(*r, true);
+        delete r;
+    }
+}
+
+void CaptureRenderer::goLive() {
+    Open& top = open_.back();
+    if (!top.recording) return;
+    Recording* r = top.recording;
+    top.recording = nullptr;
+    real_.pushRenderTarget(top.target, std::nullopt);
+    replay(*r, false);
+    delete r;
+}
+
+}  // namespace eng
