@@ -14,6 +14,10 @@ endfunction()
 replay_check(replay_sandbox identical --level 1 --seed 3 --autoplay 30)
 replay_check(replay_stage_mode identical --play 0 --stage 0 --seed 3 --autoplay 40)
 replay_check(replay_moves_mode identical --level 5 --mode 4 --seed 8 --autoplay 25)
+# The endless and moves play screens: an endless game, and a moves game played
+# to its game over.
+replay_check(replay_endless_screen identical --play 2 --seed 4 --autoplay 20)
+replay_check(replay_moves_screen identical --play 6 --seed 5 --autoplay 30)
 # One touch moved: the replay names the first frame whose state differs.
 replay_check(replay_changed_touch changed-touch --level 1 --seed 3 --autoplay 12)
 # Files that cannot be replayed are refused with one line and exit 2.

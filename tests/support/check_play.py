@@ -5,6 +5,15 @@ report BIN DIR ARGS...      run BIN with ARGS and --report DIR/report.json and
                             check the report's fields; prints it
 restart BIN DIR ARGS...     run BIN twice on the same --data-dir and check that
                             the stored play counters came back and grew
+continue BIN DIR ARGS...    run BIN twice on the same --data-dir (an endless
+                            game): the second starts from the first's score
+                            and goes on from it
+crash BIN DIR KEY FRAME ARGS...
+                            run BIN on a fresh --data-dir, then again killed
+                            after FRAME (--crash-after): the settings file is
+                            whole and KEY still holds the first run's score
+                            (the killed run loses at most its own chains); a
+                            third run starts from it
 Conditions on the report are given as KEY>=N or KEY=VALUE after "--".
 """
 import json
@@ -17,9 +26,13 @@ FIELDS = ["mode", "stage", "moves", "chains", "score", "level_points", "levels_c
           "result", "frames", "game_seconds", "wall_seconds"]
 
 
-def run(binary, args):
+def run(binary, args, crash=False):
     out = subprocess.run([binary] + args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                          text=True, timeout=600)
+    if crash:
+        if out.returncode == 0:
+            sys.exit("%s was to be killed but exited normally" % binary)
+        return out.stdout
     if out.returncode != 0:
         print("\n".join(out.stdout.splitlines()[-10:]))
         sys.exit("%s exited with %d" % (binary, out.returncode))
@@ -61,6 +74,13 @@ def stored(data_dir):
         return json.load(f)["values"]
 
 
+def fresh_data(folder):
+    """An empty data folder in FOLDER (a run leaves folders there too: replays/)."""
+    data = os.path.join(folder, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    return data
+
+
 def main():
     command, binary, folder = sys.argv[1:4]
     args, conditions = split_args(sys.argv[4:])
@@ -74,8 +94,7 @@ def main():
         print(json.dumps(report, sort_keys=True))
         check(report, conditions)
     elif command == "restart":
-        data = os.path.join(folder, "data")
-        shutil.rmtree(data, ignore_errors=True)
+        data = fresh_data(folder)
         run(binary, args + ["--data-dir", data, "--report", report_path])
         first = stored(data)
         first_report = read_report(report_path)
@@ -91,6 +110,30 @@ def main():
                          (key, first[key], second.get(key)))
         if first_report["chains"] <= 0:
             sys.exit("the first run scored no chain")
+    elif command in ("continue", "crash"):
+        data = fresh_data(folder)
+        if command == "crash":
+            key, frame = args[0], args[1]
+            args = args[2:]
+        run(binary, args + ["--data-dir", data, "--report", report_path])
+        first_score = read_report(report_path)["score"]
+        if command == "crash":
+            if stored(data).get(key) != first_score:
+                sys.exit("the first run did not keep its score %s under %s" % (first_score, key))
+            run(binary, args + ["--data-dir", data, "--crash-after", frame], crash=True)
+            kept = stored(data).get(key)  # fails if the kill left the file broken
+            print("killed after frame %s with %s = %s" % (frame, key, kept))
+            if kept != first_score:
+                sys.exit("the kill changed %s from %s to %s" % (key, first_score, kept))
+        run(binary, args + ["--data-dir", data, "--report", report_path])
+        second = read_report(report_path)
+        print(json.dumps(second, sort_keys=True))
+        if second["start_score"] != first_score:
+            sys.exit("the second run started from %s, not from %s" %
+                     (second["start_score"], first_score))
+        if not second["score"] > first_score:
+            sys.exit("the second run did not go on: %s" % second["score"])
+        check(second, conditions)
     else:
         sys.exit("unknown command " + command)
 
