@@ -8,6 +8,7 @@
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
 #include "QvGame.h"
+#include "QvGameOverDialog.h"
 #include "QvGameServiceIds.h"
 #include "QvGrid.h"
 #include "QvHintButton.h"
@@ -601,4 +602,11 @@ void QvBaseGameLayer::showGameOverScreen() {
     const int best = levels->getHighscore(levels->currentStage);
     saveRunScore();
     eng::log("game over: score %d, best before %d, mode %d", score, best, static_cast<int>(mode));
+    addFinishScreen(static_cast<unsigned long>(score), best);
+}
+
+void QvBaseGameLayer::addFinishScreen(unsigned long score, int previousBest) {
+    if (finishScreen_) return;
+    finishScreen_ = makeGameOverDialog(score, previousBest, mode);
+    if (finishScreen_) addChild(finishScreen_, 11);
 }

@@ -48,7 +48,10 @@ public:
             playedBefore_ = played_;
         }
         if (layer->isGameOver()) {
-            finish("autoplay: game over after %ld moves", layer);
+            // The game-over dialog counts up its score and settles first, so
+            // the last frame (and a screenshot of it) shows it.
+            if (++framesOver_ >= kDialogFrames)
+                finish("autoplay: game over after %ld moves", layer);
             return;
         }
         if (layer->isPaused() || layer->isLeaving()) return;
@@ -99,7 +102,10 @@ private:
         eng::Director::getInstance().end();
     }
 
+    static constexpr int kDialogFrames = 90;
+
     int mode_;
+    int framesOver_ = 0;
     long moves_;
     long seed_;
     bool lastMovePlayed_ = false;
