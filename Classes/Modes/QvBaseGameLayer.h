@@ -133,6 +133,14 @@ protected:
     // Writes the run's score and the stage's high score, once per game:
     // leaving and game over both reach it.
     void saveRunScore();
+    // The first half of every game over: the board hidden and paused, the
+    // timers and sounds stopped, the game-over sound, no more touches. False
+    // when the game is already over or being left (nothing is done then).
+    bool stopForGameOver();
+    // The one place a finished game hands over to the game-over dialog, with
+    // the score to show and the best it is measured against; every mode ends
+    // here once, after it has written its own records.
+    void openFinishScreen(unsigned long score, int previousBest);
     void storeCounter(const std::string& key, int value);
     void submit(float value, const char* achievement) const;
 
@@ -172,9 +180,6 @@ protected:
     std::int32_t sequenceState = 0;
     std::int32_t pointsRun = 0;
     std::int32_t elementsRemoved = 0;
-
-    // Opens the game-over dialog over the play screen (z-order 11).
-    void addFinishScreen(unsigned long score, int previousBest);
 
     bool gameOver_ = false;
     bool leaving_ = false;

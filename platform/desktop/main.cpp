@@ -10,6 +10,7 @@
 #include <string>
 
 #include "ContactSheetScene.h"
+#include "CreditsScene.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "PlayReport.h"
@@ -97,6 +98,8 @@ int main(int argc, char** argv) {
         if (!startWidgetsScene(options)) return 1;
     } else if (options.scene == "stagebar") {
         if (!startStageBarScene(options)) return 1;
+    } else if (options.scene == "credits") {
+        if (!startCreditsScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {

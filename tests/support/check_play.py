@@ -9,6 +9,7 @@ Conditions on the report are given as KEY>=N or KEY=VALUE after "--".
 """
 import json
 import os
+import shutil
 import subprocess
 import sys
 
@@ -60,6 +61,13 @@ def stored(data_dir):
         return json.load(f)["values"]
 
 
+def fresh_data(folder):
+    """An empty data folder in FOLDER (a run leaves folders there too: replays/)."""
+    data = os.path.join(folder, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    return data
+
+
 def main():
     command, binary, folder = sys.argv[1:4]
     args, conditions = split_args(sys.argv[4:])
@@ -73,10 +81,7 @@ def main():
         print(json.dumps(report, sort_keys=True))
         check(report, conditions)
     elif command == "restart":
-        data = os.path.join(folder, "data")
-        if os.path.isdir(data):
-            for name in os.listdir(data):
-                os.remove(os.path.join(data, name))
+        data = fresh_data(folder)
         run(binary, args + ["--data-dir", data, "--report", report_path])
         first = stored(data)
         first_report = read_report(report_path)

@@ -74,10 +74,10 @@ protected:
     void press(Button b) { tapNode(dialog->getShareButtons().at(b)); }
 
     int doneOpacity() const { return dialog->getDoneLabel()->getOpacity(); }
-    bool doneShown() { return pumpUntil([&] { return doneOpacity() == 255; }); }
-    static bool answered() {
-        return eng::HttpClient::getInstance()->pendingCount() == 0;
+    bool doneShown() {
+        return pumpUntil([&] { return doneOpacity() == 255; });
     }
+    static bool answered() { return eng::HttpClient::getInstance()->pendingCount() == 0; }
 
     eng::LogCapture log;
 };
@@ -181,8 +181,7 @@ TEST_F(QvGameFinishScreenShareTest, TwitterAndGooglePlusGoThroughTheBridge) {
     frames(150);
     press(GP);  // not signed in: a sign-in is asked, every tap until it is given
     press(GP);
-    EXPECT_EQ(backend->loginsAsked,
-              std::vector(2, SocialNetwork::GooglePlus));
+    EXPECT_EQ(backend->loginsAsked, std::vector(2, SocialNetwork::GooglePlus));
     EXPECT_TRUE(backend->gplusPosts.empty());
     PlatformWrapper::googlePlusDidLogin();
     EXPECT_EQ(backend->gplusPosts, std::vector{withoutFirst(text, "@")});
@@ -198,10 +197,11 @@ TEST_F(QvGameFinishScreenShareTest, ADialogGoneBeforeItsAnswersHearsNothing) {
     SocialServer server({reply(200, R"({"response":{"post_id":5}})", 0.3)});
     use(server);
     open(600);
-    press(FB);   // a sign-in pending, the dialog its receiver
-    press(VK);   // a post on its way
-    close();     // the menu replaced the game scene meanwhile
-    ASSERT_TRUE(pumpUntil([] { return answered() && !HttpManager::sharedHttp()->hasPendingVKRequest(); }));
+    press(FB);  // a sign-in pending, the dialog its receiver
+    press(VK);  // a post on its way
+    close();    // the menu replaced the game scene meanwhile
+    ASSERT_TRUE(
+        pumpUntil([] { return answered() && !HttpManager::sharedHttp()->hasPendingVKRequest(); }));
     EXPECT_TRUE(backend->logged("PublishVkontakte"));  // the level manager still hears of it
     PlatformWrapper::facebookDidLogin(kFbToken);
     frames(2);

@@ -63,8 +63,8 @@ TEST_F(QvGameFinishScreenTest, OnlyABeatenBestShowsTheBadgeAndOnlyAboveTenThousa
         bool badge;
         int rateAlerts;
     } cases[] = {
-        {500, 499, true, 0},  {500, 500, false, 0},   {500, 900, false, 0},
-        {10000, 0, true, 0},  {10001, 0, true, 1},    {10001, 20000, false, 1},
+        {500, 499, true, 0}, {500, 500, false, 0}, {500, 900, false, 0},
+        {10000, 0, true, 0}, {10001, 0, true, 1},  {10001, 20000, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.score << " after " << c.best);
@@ -94,8 +94,8 @@ TEST_F(QvGameFinishScreenTest, TheRowHasFourButtonsOrFiveOnARussianDeviceAndTheT
             QvGameFinishScreen* d = open(4321);
             const auto& buttons = d->getShareButtons();
             ASSERT_EQ(buttons.size(), c.x.size());
-            const float y = static_cast<int>(-0.5f * d->getDialogHeight() +
-                                             0.117f * d->getDialogHeight());
+            const float y =
+                static_cast<int>(-0.5f * d->getDialogHeight() + 0.117f * d->getDialogHeight());
             for (std::size_t i = 0; i < buttons.size(); ++i) {
                 EXPECT_FLOAT_EQ(buttons[i]->getPositionX(), c.x[i] * 360);
                 EXPECT_FLOAT_EQ(buttons[i]->getPositionY(), y);
@@ -117,7 +117,7 @@ TEST_F(QvGameFinishScreenTest, FinishedGamesCountForTheirAchievementsAcrossDaysA
         bool inDaySubmitted;
     } games[] = {
         {100, false, 1, 1, 0, false},
-        {100, true, 2, 2, 1, false},  // the same day counts on
+        {100, true, 2, 2, 1, false},   // the same day counts on
         {101, false, 3, 1, 1, false},  // the first game of a new day counts 1
         {101, true, 4, 2, 2, false},
     };
@@ -240,5 +240,6 @@ TEST_F(QvGameFinishScreenTest, TheRaysTurnInsideTheDialogBand) {
         right = std::max(right, v.pos.x);
     }
     const float halfD = static_cast<float>(d->getDialogHeight() / 2);
-    EXPECT_EQ(std::vector({left, right, bottom, top}), std::vector({-360.0f, 360.0f, -halfD, halfD}));
+    EXPECT_EQ(std::vector({left, right, bottom, top}),
+              std::vector({-360.0f, 360.0f, -halfD, halfD}));
 }
