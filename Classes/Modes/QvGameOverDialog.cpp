@@ -12,7 +12,7 @@ void setGameOverDialogMaker(QvGameOverDialogMaker maker) {
 
 eng::Node* makeGameOverDialog(unsigned long score, int previousBest, GameMode mode) {
     if (!installed) {
-        eng::log("game over: no game-over dialog installed; the play screen stays");
+        eng::log("makeGameOverDialog: no dialog installed; the play screen stays as it is");
         return nullptr;
     }
     return installed(score, previousBest, mode);
