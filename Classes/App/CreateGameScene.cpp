@@ -1,5 +1,7 @@
 #include "CreateGameScene.h"
 
+#include "QvGameFinishScreen.h"
+#include "QvGameOverDialog.h"
 #include "QvGameScene.h"
 #include "QvScreenSwitch.h"
 #include "base/Log.h"
@@ -11,6 +13,8 @@
 void CreateGameScene(GameScreen screen, GameMode mode) {
     // The play screens change screen through this.
     setGameScreenChange(&CreateGameScene);
+    // A game that ends opens its game-over dialog through this.
+    setGameOverDialogMaker(&QvGameFinishScreen::makeForGameOver);
     if (screen != SCREEN_GAME) {
         // The start screen and the menu come with their own scenes; until then
         // nothing is released and the current screen stays.

@@ -8,6 +8,7 @@
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
 #include "QvGame.h"
+#include "QvGameOverDialog.h"
 #include "QvGameServiceIds.h"
 #include "QvGrid.h"
 #include "QvHintButton.h"
@@ -612,4 +613,7 @@ bool QvBaseGameLayer::stopForGameOver() {
 void QvBaseGameLayer::openFinishScreen(unsigned long score, int previousBest) {
     eng::log("game over: score %lu, best before %d, mode %d", score, previousBest,
              static_cast<int>(mode));
+    if (finishScreen_) return;
+    finishScreen_ = makeGameOverDialog(score, previousBest, mode);
+    if (finishScreen_) addChild(finishScreen_, 11);
 }

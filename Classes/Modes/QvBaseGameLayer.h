@@ -98,6 +98,8 @@ public:
     bool isRefreshing() const { return refreshing; }
     bool isGameOver() const { return gameOver_; }
     bool isLeaving() const { return leaving_; }
+    // The game-over dialog once it is shown, else null.
+    eng::Node* getFinishScreen() const { return finishScreen_; }
     int getScore() const { return currentScore; }
     float getHintCountdown() const { return hintCountdown; }
     float getHintBoost() const { return hintBoost; }
@@ -181,6 +183,7 @@ protected:
 
     bool gameOver_ = false;
     bool leaving_ = false;
+    eng::Node* finishScreen_ = nullptr;  // a child of this layer
     bool scoreSaved_ = false;
     int chainsScored_ = 0;
 

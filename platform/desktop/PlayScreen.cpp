@@ -45,6 +45,13 @@ public:
         if (cursor_) QvBoardCursor::attachTo(layer->getBoard());
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
+        if (layer->isGameOver()) {
+            // The game-over dialog counts up its score and settles first, so
+            // the last frame (and a screenshot of it) shows it.
+            if (++framesOver_ >= kDialogFrames)
+                finish("autoplay: game over after %ld moves", layer);
+            return;
+        }
         if (lastMovePlayed_) {
             finish("autoplay: %ld moves played", layer);
             return;
@@ -54,10 +61,6 @@ public:
             autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_,
                                                           seed_ + played_);
             playedBefore_ = played_;
-        }
-        if (layer->isGameOver()) {
-            finish("autoplay: game over after %ld moves", layer);
-            return;
         }
         if (layer->isPaused() || layer->isLeaving()) return;
         lastMovePlayed_ = autoplay_->step();
@@ -115,7 +118,10 @@ private:
         eng::Director::getInstance().end();
     }
 
+    static constexpr int kDialogFrames = 90;
+
     int mode_;
+    int framesOver_ = 0;
     long moves_;
     bool startScoreSeen_ = false;
     long startScore_ = 0;
