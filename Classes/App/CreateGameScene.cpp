@@ -1,5 +1,7 @@
 #include "CreateGameScene.h"
 
+#include "QvGameFinishScreen.h"
+#include "QvGameOverDialog.h"
 #include "QvGameScene.h"
 #include "QvMainMenu.h"
 #include "QvScreenSwitch.h"
@@ -13,6 +15,8 @@
 void CreateGameScene(GameScreen screen, GameMode mode) {
     // The play screens and the menu change screen through this.
     setGameScreenChange(&CreateGameScene);
+    // A game that ends opens its game-over dialog through this.
+    setGameOverDialogMaker(&QvGameFinishScreen::makeForGameOver);
     if (screen != SCREEN_START && screen != SCREEN_MENU && screen != SCREEN_GAME) {
         eng::log("CreateGameScene: screen %d has no scene; the current screen stays",
                  static_cast<int>(screen));

@@ -16,6 +16,7 @@ constexpr const char* kConfigFile = "config/quorvel.json";
 struct IdTable {
     bool loaded = false;
     bool fallbackLogged = false;
+    bool leaderboardFallbackLogged = false;
     std::map<std::string, std::string> ids;
 };
 
@@ -36,6 +37,16 @@ void load(IdTable& t) {
         return;
     }
     if (!root.isObject()) return;
+    const Json::Value& boards = root["leaderboards"];
+    if (boards.isObject()) {
+        for (const auto& name : boards.getMemberNames()) {
+            const Json::Value& list = boards[name];
+            if (!list.isArray()) continue;
+            for (Json::ArrayIndex i = 0; i < list.size(); ++i)
+                if (list[i].isString())
+                    t.ids["leaderboard:" + name + "." + std::to_string(i)] = list[i].asString();
+        }
+    }
     const Json::Value& achievements = root["achievements"];
     if (!achievements.isObject()) return;
     for (const auto& name : achievements.getMemberNames()) {
@@ -67,6 +78,20 @@ std::string QvGameServiceIds::achievement(const std::string& name) {
 
 std::string QvGameServiceIds::achievement(const std::string& name, const std::string& variant) {
     return achievement(name + "." + variant);
+}
+
+std::string QvGameServiceIds::leaderboard(const std::string& name, int index) {
+    IdTable& t = table();
+    if (!t.loaded) load(t);
+    const std::string entry = name + "." + std::to_string(index);
+    auto it = t.ids.find("leaderboard:" + entry);
+    if (it != t.ids.end()) return it->second;
+    if (!t.leaderboardFallbackLogged) {
+        t.leaderboardFallbackLogged = true;
+        eng::log("%s has no identifier for leaderboard %s: scores go under its own name",
+                 kConfigFile, entry.c_str());
+    }
+    return entry;
 }
 
 void QvGameServiceIds::reload() {

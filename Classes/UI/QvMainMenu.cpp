@@ -6,6 +6,7 @@
 #include "LocalizedString.h"
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
+#include "QvCredits.h"
 #include "QvLevelManager.h"
 #include "QvMiniGameBtn.h"
 #include "QvPlatformeManager.h"
@@ -27,11 +28,6 @@ namespace {
 const char* const kHideHighscoreKey = "hideHighscore";
 const char* const kStartAnimationKey = "finishStartAnimation";
 
-QvMainMenu::CreditsMaker& creditsMaker() {
-    static QvMainMenu::CreditsMaker maker;
-    return maker;
-}
-
 float elementSize() {
     return static_cast<float>(QvPlatformeManager::manager()->getElementSize());
 }
@@ -50,10 +46,6 @@ void fadeChildren(Node* node, float t) {
 }
 
 }  // namespace
-
-void QvMainMenu::setCreditsMaker(CreditsMaker maker) {
-    creditsMaker() = std::move(maker);
-}
 
 QvMainMenu* QvMainMenu::create() {
     auto* menu = new QvMainMenu();
@@ -743,11 +735,8 @@ void QvMainMenu::onInfoCallback(Ref*, unsigned) {
     click();
     log("onInfoCallback");
     if (getOpenCredits()) return;  // one credits layer at a time
-    Layer* credits = creditsMaker() ? creditsMaker()() : nullptr;
-    if (!credits) {
-        log("QvMainMenu: no credits in this build");
-        return;
-    }
+    QvCredits* credits = QvCredits::create();
+    if (!credits) return;
     credits_ = credits;
     addChild(credits);
     PlatformWrapper::flurry_logEvent("ShowAbout");

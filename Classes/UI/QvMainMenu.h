@@ -4,8 +4,6 @@
 // slides between with a swipe or the arrow buttons; a bottom panel with the
 // settings gear (sound, music, info) and the achievements button; the
 // stage-bar tutorial and the credits; the back key quits.
-#include <functional>
-
 #include "QvBaseScene.h"
 #include "QvLabelTTF.h"
 #include "QvMenuSettingsBtn.h"
@@ -45,10 +43,6 @@ public:
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
-
-    // What the info button opens: the credits layer, autoreleased (null: none).
-    using CreditsMaker = std::function<eng::Layer*()>;
-    static void setCreditsMaker(CreditsMaker maker);
 
     // Button handlers.
     void playCallback(eng::Ref* sender, unsigned event = 0);

@@ -12,6 +12,7 @@
 #include "PlayReport.h"
 #include "QvBaseGameLayer.h"
 #include "QvGame.h"
+#include "QvGameFinishScreen.h"
 #include "QvGameScene.h"
 #include "QvLevelManager.h"
 #include "QvMainGameLayer.h"
@@ -155,6 +156,14 @@ private:
         last_.levelPoints = layer->getScore();
     }
 
+    static QvGameFinishScreen* findDialog(eng::Node* node) {
+        for (eng::Node* child : node->getChildren()) {
+            if (auto* dialog = dynamic_cast<QvGameFinishScreen*>(child)) return dialog;
+            if (QvGameFinishScreen* deeper = findDialog(child)) return deeper;
+        }
+        return nullptr;
+    }
+
     void playGame(QvBaseGameLayer* layer) {
         if (!layer || !layer->getBoard()) return;
         if (!current_) {
@@ -175,7 +184,14 @@ private:
                 return;
             }
             if (played_ >= moves_) return finish();
-            // Back to the menu: the back key, as a player leaves the result.
+            // Back to the menu: a tap outside the dialog's buttons once it
+            // takes them; without a dialog, the back key.
+            if (QvGameFinishScreen* dialog = findDialog(layer)) {
+                if (dialog->areAreasActive() && dialog->getUpperArea())
+                    tap(centreOf(dialog->getUpperArea()));
+                wait_ = kMenuPause;
+                return;
+            }
             ReplayEvent back;
             back.kind = ReplayEvent::Kind::BackKey;
             pending_.push_back(back);

@@ -12,12 +12,14 @@
 #include "QvLevelManager.h"
 #include "QvMainGameLayer.h"
 #include "QvPoolManager.h"
+#include "QvStepGameLayer.h"
 #include "Sandbox.h"
 #include "SandboxAutoplay.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "input/KeypadDispatcher.h"
+#include "services/UserDefault.h"
 
 namespace {
 
@@ -37,6 +39,13 @@ public:
         if (!layer || !layer->getBoard()) return;
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
+        if (layer->isGameOver()) {
+            // The game-over dialog counts up its score and settles first, so
+            // the last frame (and a screenshot of it) shows it.
+            if (++framesOver_ >= kDialogFrames)
+                finish("autoplay: game over after %ld moves", layer);
+            return;
+        }
         if (lastMovePlayed_) {
             finish("autoplay: %ld moves played", layer);
             return;
@@ -46,10 +55,6 @@ public:
             autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_,
                                                           seed_ + played_);
             playedBefore_ = played_;
-        }
-        if (layer->isGameOver()) {
-            finish("autoplay: game over after %ld moves", layer);
-            return;
         }
         if (layer->isPaused() || layer->isLeaving()) return;
         lastMovePlayed_ = autoplay_->step();
@@ -67,13 +72,19 @@ public:
     const PlayReport& report() const { return report_; }
 
 private:
-    void fill(PlayReport& r, QvBaseGameLayer* layer) const {
+    void fill(PlayReport& r, QvBaseGameLayer* layer) {
         r.mode = mode_;
         r.stage = QvLevelManager::sharedLevelManager()->currentStage;
         // Every lift of the finger, as the input saw it: a replay, which has
         // no autoplay, counts the same.
         r.moves = DesktopInput::get().lifts();
         r.score = QvLevelManager::sharedLevelManager()->getRape(false);
+        if (!startScoreSeen_) {
+            // The first frame of the screen: what an endless game came back with.
+            startScoreSeen_ = true;
+            startScore_ = r.score;
+        }
+        r.startScore = startScore_;
         r.chains = layer->getChainsScored();
         r.gameOver = layer->isGameOver();
         if (auto* stage = dynamic_cast<QvMainGameLayer*>(layer)) {
@@ -82,6 +93,8 @@ private:
         } else {
             r.levelPoints = layer->getScore();
         }
+        auto* moves = dynamic_cast<QvStepGameLayer*>(layer);
+        r.movesLeft = moves ? moves->getMovesLeft() : -1;
     }
 
     static QvBaseGameLayer* currentLayer() {
@@ -99,8 +112,13 @@ private:
         eng::Director::getInstance().end();
     }
 
+    static constexpr int kDialogFrames = 90;
+
     int mode_;
+    int framesOver_ = 0;
     long moves_;
+    bool startScoreSeen_ = false;
+    long startScore_ = 0;
     long seed_;
     bool lastMovePlayed_ = false;
     long played_ = 0, playedBefore_ = 0;
@@ -128,6 +146,18 @@ bool startPlayScreen(const DesktopOptions& options) {
     if (!QvPoolManager::sharedPoolManager()) {
         eng::log("play: the pools could not be built");
         return false;
+    }
+    if (options.play != MODE_STAGES) {
+        // The endless and moves games are chosen on the menu, which opens
+        // only once the tutorial is behind the player: opened directly, they
+        // find it so, rather than a tutorial board in an endless game.
+        auto& store = eng::UserDefault::getInstance();
+        if (store.getIntegerForKey("IS_FIRST_START", 1) != 0) {
+            eng::log("play: mode %d comes after the tutorial; the tutorial counts as played",
+                     options.play);
+            store.setIntegerForKey("IS_FIRST_START", 0);
+            store.flush();
+        }
     }
     QvLevelManager* levels = QvLevelManager::sharedLevelManager();
     if (options.stage >= 0) levels->currentStage = options.stage;
