@@ -245,9 +245,9 @@ TEST_F(QvMainMenuTest, TransparentTutorialButtonTakesNoTapsOnTheSideScreens) {
 }
 
 TEST_F(QvMainMenuTest, SoundOffPlaysTheClickAudiblyAndSoundOnSilently) {
-    zelSoundManager::sharedSoundManager()->addSoundInfo(
-        0, 1, zelString("sound/quorvel_click.mp3"), 1, zelSoundManager::SOUND_TYPE_EFFECT,
-        zelSoundManager::METHOD_PLAY_MULTIPLE);
+    zelSoundManager::sharedSoundManager()->addSoundInfo(0, 1, zelString("sound/quorvel_click.mp3"),
+                                                        1, zelSoundManager::SOUND_TYPE_EFFECT,
+                                                        zelSoundManager::METHOD_PLAY_MULTIPLE);
     open();
     seconds(1);
     ASSERT_TRUE(menu->isSoundOn());
