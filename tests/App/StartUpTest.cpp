@@ -8,6 +8,7 @@
 #include <string>
 
 #include "CreateGameScene.h"
+#include "ModalTags.h"
 #include "PlatformWrapper.h"
 #include "QvAppDelegate.h"
 #include "QvBaseGameLayer.h"
@@ -16,7 +17,6 @@
 #include "QvMainMenu.h"
 #include "QvPlatformeManager.h"
 #include "QvStartScene.h"
-#include "ModalTags.h"
 #include "SilentPlatformBackend.h"
 #include "TestSupport.h"
 #include "core/Director.h"
@@ -79,9 +79,8 @@ TEST_F(StartUpTest, ResourceFolderFollowsTheWindowWidth) {
     const struct {
         float w, h;
         const char* folder;
-    } cases[] = {{320, 480, "sd"}, {400, 600, "sd"}, {401, 600, "hd"},
-                 {720, 1280, "hd"}, {800, 1280, "hd"}, {801, 1280, "ipadhd"},
-                 {1080, 1920, "ipadhd"}};
+    } cases[] = {{320, 480, "sd"},  {400, 600, "sd"},      {401, 600, "hd"},      {720, 1280, "hd"},
+                 {800, 1280, "hd"}, {801, 1280, "ipadhd"}, {1080, 1920, "ipadhd"}};
     for (const auto& c : cases) {
         Director::getInstance().setWinSize({c.w, c.h});
         EXPECT_EQ(QvAppDelegate::chooseResourceFolder(), c.folder) << c.w;

@@ -319,4 +319,25 @@ TEST_F(QvMainMenuTest, ModesStartWhenThePanelHasSlidAwayOnceEach) {
     }
 }
 
+TEST_F(QvMainMenuTest, TutorialKeepsItsSelectorTextOnScreenAndTapsThroughBothSteps) {
+    open();
+    auto* tutorial = QvTutorialLayer::create();
+    ASSERT_TRUE(tutorial);
+    tutorial->addSelecterStageRect({715, 300, 20, 20});  // at the right edge
+    // The other three are never registered: (0, 0, 0, 0).
+    menu->addChild(tutorial, QvMainMenu::kTutorialZOrder);
+    frames(2);  // a tap during the fade-in already goes on
+    EXPECT_LT(tutorial->getOverlay()->getOpacity(), 255);
+    tapAt({360, 640});
+    ASSERT_EQ(tutorial->getStep(), 2);
+    LabelTTF* text4 = tutorial->getText(4);
+    ASSERT_TRUE(text4);
+    const float w = text4->getContentSize().width;
+    EXPECT_LE(text4->getPositionX() + 0.7f * w, 720.0f);
+    EXPECT_GE(text4->getPositionX() - 0.7f * w, 0.0f);
+    EXPECT_EQ(tutorial->getText(3)->getPosition(), Vec2(0, -1.1f * kE));
+    tapAt({360, 640});
+    EXPECT_FALSE(tutorial->getParent());
+}
+
 }  // namespace
