@@ -379,7 +379,11 @@ eng::Layer* QvMainMenu::creatModeBlock(bool endless) {
         LocalizedString(endless ? "ENDLESS_LABLE" : "MOVE_LABLE"), E * 0.65f, {});
     QvLabelTTF* description = QvLabelTTF::create(
         LocalizedString(endless ? "NO_LIMITES" : "MOVE_DESCRIPTION"), E * 0.35f, {});
-    if (description) description->setTag(kDescriptionTag);
+    if (description) {
+        description->setTag(kDescriptionTag);
+        // Hung from its top edge: a description of two lines stays below the title.
+        description->setAnchorPoint({0.5f, 1.0f});
+    }
 
     const float b = buttons[0] ? buttons[0]->getContentSize().height : E;
     const float titleH = title ? title->getContentSize().height : 0;
