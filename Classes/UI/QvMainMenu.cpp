@@ -198,7 +198,8 @@ void QvMainMenu::finishStartAnimation(float) {
         tutorialBtn_->setEnabled(state_ == Main);
     }
     startAnimationDone_ = true;
-    if (!shown) {
+    // A game already on its way: the tutorial waits for the next visit.
+    if (!shown && !starting_) {
         store.setBoolForKey("showed_tutorial_in_menu", true);
         store.flush();
         showTutorialLayer();

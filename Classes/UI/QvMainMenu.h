@@ -94,6 +94,7 @@ public:
     // For the autoplay, the desktop pages and tests.
     MenuScreenState getScreenState() const { return state_; }
     bool isStartingGame() const { return starting_; }
+    bool isStartAnimationDone() const { return startAnimationDone_; }
     const eng::Rect& getSwipeArea() const { return swipeArea_; }
     int getSwipeStartX() const { return swipeStartX_; }
     QvStageProgressBar* getStageBar() const { return bar_.get(); }

@@ -237,7 +237,7 @@ private:
 
     void useMenu(QvMainMenu* menu) {
         if (played_ >= moves_) return finish();
-        if (menu->isStartingGame()) return;
+        if (menu->isStartingGame() || !menu->isStartAnimationDone()) return;
         if (eng::Node* tutorial = menu->getTutorialLayer()) {
             tap(centreOf(tutorial));
             wait_ = kMenuPause;

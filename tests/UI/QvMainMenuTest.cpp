@@ -229,6 +229,16 @@ TEST_F(QvMainMenuTest, TutorialOpensByItselfOnlyTheFirstTimeAndFromItsButton) {
     EXPECT_TRUE(menu->getTutorialLayer());
 }
 
+TEST_F(QvMainMenuTest, AGameStartedBeforeTheTutorialOpensLeavesItForTheNextVisit) {
+    open(false);
+    seconds(0.3f);
+    tap(menu->getPlayButton());
+    seconds(0.4f);
+    EXPECT_FALSE(menu->getTutorialLayer());
+    EXPECT_FALSE(UserDefault::getInstance().getBoolForKey("showed_tutorial_in_menu", false));
+    EXPECT_EQ(screenChanges().size(), 1u);
+}
+
 TEST_F(QvMainMenuTest, TransparentTutorialButtonTakesNoTapsOnTheSideScreens) {
     open();
     seconds(1.5f);
