@@ -331,11 +331,11 @@ TEST_F(QvMainMenuTest, ModesStartWhenThePanelHasSlidAwayOnceEach) {
 
 TEST_F(QvMainMenuTest, TutorialKeepsItsSelectorTextOnScreenAndTapsThroughBothSteps) {
     open();
-    auto* tutorial = QvTutorialLayer::create();
+    RefPtr<QvTutorialLayer> tutorial = QvTutorialLayer::create();
     ASSERT_TRUE(tutorial);
     tutorial->addSelecterStageRect({715, 300, 20, 20});  // at the right edge
     // The other three are never registered: (0, 0, 0, 0).
-    menu->addChild(tutorial, QvMainMenu::kTutorialZOrder);
+    menu->addChild(tutorial.get(), QvMainMenu::kTutorialZOrder);
     frames(2);  // a tap during the fade-in already goes on
     EXPECT_LT(tutorial->getOverlay()->getOpacity(), 255);
     tapAt({360, 640});
