@@ -3,7 +3,9 @@
 #include "QvGameFinishScreen.h"
 #include "QvGameOverDialog.h"
 #include "QvGameScene.h"
+#include "QvMainMenu.h"
 #include "QvScreenSwitch.h"
+#include "QvStartScene.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "services/FileUtils.h"
@@ -11,18 +13,17 @@
 #include "services/UserDefault.h"
 
 void CreateGameScene(GameScreen screen, GameMode mode) {
-    // The play screens change screen through this.
+    // The play screens and the menu change screen through this.
     setGameScreenChange(&CreateGameScene);
     // A game that ends opens its game-over dialog through this.
     setGameOverDialogMaker(&QvGameFinishScreen::makeForGameOver);
-    if (screen != SCREEN_GAME) {
-        // The start screen and the menu come with their own scenes; until then
-        // nothing is released and the current screen stays.
-        eng::log("CreateGameScene: screen %d has no scene yet; the current screen stays",
+    if (screen != SCREEN_START && screen != SCREEN_MENU && screen != SCREEN_GAME) {
+        eng::log("CreateGameScene: screen %d has no scene; the current screen stays",
                  static_cast<int>(screen));
         return;
     }
-    if (mode < MODE_STAGES || mode > MODE_CASUAL_STEP) {
+    if (screen == SCREEN_GAME &&
+        (mode < MODE_STAGES || mode > MODE_CASUAL_STEP || !QvGameScene::hasLayerForMode(mode))) {
         eng::log("CreateGameScene: no game for mode %d; the current screen stays",
                  static_cast<int>(mode));
         return;
@@ -34,6 +35,17 @@ void CreateGameScene(GameScreen screen, GameMode mode) {
     eng::UserDefault::purgeSharedUserDefault();
     eng::NotificationCenter::getInstance().purge();
 
-    QvGameScene* scene = QvGameScene::create();
-    scene->runThisScene(mode);
+    QvBaseScene* scene = nullptr;
+    switch (screen) {
+        case SCREEN_START:
+            scene = QvStartScene::create();
+            break;
+        case SCREEN_MENU:
+            scene = QvMainMenu::create();
+            break;
+        default:
+            scene = QvGameScene::create();
+            break;
+    }
+    if (scene) scene->runThisScene(mode);
 }

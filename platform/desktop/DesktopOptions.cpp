@@ -52,13 +52,15 @@ const char* desktopUsage() {
            "                       (white, hardcore, casual; the score is kept), 4-6 moves\n"
            "                       (20 moves; the best score is kept)\n"
            "  --stage S            with --play 0: play stage S (0-20)\n"
-           "  --autoplay N         the sandbox or the play screen plays N moves by itself\n"
-           "                       through real touches, then quits (the play screen\n"
-           "                       also quits at game over, once the game-over dialog has\n"
-           "                       counted up its score)\n"
+           "  --autoplay N         N moves played by themselves through real touches, then\n"
+           "                       quit: the sandbox or the play screen (which also quits\n"
+           "                       at game over, once the game-over dialog has counted up\n"
+           "                       its score), or without either the whole game from\n"
+           "                       launch, taking the seven modes in turn through the menu\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
            "                       score and score at the start, levels completed, moves\n"
-           "                       left, result, frames, seconds, state hash)\n"
+           "                       left, result, frames, seconds, state hash; from launch\n"
+           "                       also the games played and the screens shown)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
@@ -180,8 +182,8 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             o.error = "unknown option " + std::string(a);
         }
     }
-    if (o.error.empty() && o.autoplay >= 0 && o.level.empty() && o.play < 0)
-        o.error = "--autoplay needs --level or --play";
+    if (o.error.empty() && o.autoplay >= 0 && !o.scene.empty())
+        o.error = "--autoplay plays the game, a board or a play screen, not a scene";
     if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
         o.error = "--play excludes --level and --scene";
     if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";

@@ -45,6 +45,24 @@ std::string PlayReport::toJson() const {
     v["game_seconds"] = static_cast<double>(frames) / 60.0;
     v["wall_seconds"] = wallSeconds;
     v["state_hash"] = stateHash;
+    if (!screens.empty() || !games.empty()) {
+        Json::Value list(Json::arrayValue);
+        for (const Game& g : games) {
+            Json::Value game(Json::objectValue);
+            game["mode"] = g.mode;
+            game["stage"] = g.stage;
+            game["moves"] = static_cast<Json::Int64>(g.moves);
+            game["chains"] = static_cast<Json::Int64>(g.chains);
+            game["score"] = static_cast<Json::Int64>(g.score);
+            game["levels_completed"] = g.levelsCompleted;
+            game["result"] = g.result.empty() ? "playing" : g.result;
+            list.append(game);
+        }
+        v["games"] = list;
+        Json::Value names(Json::arrayValue);
+        for (const std::string& name : screens) names.append(name);
+        v["screens"] = names;
+    }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";
     return Json::writeString(builder, v) + "\n";

@@ -4,6 +4,7 @@
 // how it ended and how long it took in frames, game seconds and wall seconds.
 #include <functional>
 #include <string>
+#include <vector>
 
 struct PlayReport {
     int mode = -1;
@@ -19,6 +20,19 @@ struct PlayReport {
     long frames = 0;
     double wallSeconds = 0;
     std::string stateHash;  // of the run's last frame (16 hex digits)
+
+    // A run from launch: every game played, and the screens in the order shown.
+    struct Game {
+        int mode = -1;
+        int stage = -1;
+        long moves = 0;
+        long chains = 0;
+        long score = 0;
+        int levelsCompleted = 0;
+        std::string result;  // "game over", "left" or "playing"
+    };
+    std::vector<Game> games;
+    std::vector<std::string> screens;
 
     std::string toJson() const;
 };

@@ -5,6 +5,7 @@
 #include "DesktopSheets.h"
 #include "DesktopWindow.h"
 #include "PlayReport.h"
+#include "QvAppDelegate.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
@@ -29,34 +30,7 @@ std::unique_ptr<QvPoolBoardViewFactory>& sandboxFactory() {
 
 // The game's eight sounds, as the launch registers them.
 void registerGameSounds() {
-    struct Row {
-        const char* file;
-        zelSoundManager::zelSoundType type;
-        zelSoundManager::zelTypeMethodPlay method;
-    };
-    static constexpr Row rows[] = {
-        {"sound/quorvel_gameplay.mp3", zelSoundManager::SOUND_TYPE_MUSIC,
-         zelSoundManager::METHOD_PLAY_SINGLE},
-        {"sound/quorvel_click.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_finish_chain.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_play_btn.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_change_level.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_finish.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-        {"sound/quorvel_combo.mp3", zelSoundManager::SOUND_TYPE_EFFECT,
-         zelSoundManager::METHOD_PLAY_MULTIPLE},
-    };
-    zelSoundManager* sounds = zelSoundManager::sharedSoundManager();
-    for (int id = 0; id < 8; ++id) {
-        sounds->addSoundInfo(0, id, zelString(rows[id].file), id == 2 ? 5 : 1, rows[id].type,
-                             rows[id].method);
-    }
+    QvAppDelegate::registerSounds();
 }
 
 bool startSandbox(const DesktopOptions& options) {

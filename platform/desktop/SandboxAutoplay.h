@@ -31,6 +31,8 @@ public:
     // a tutorial without refill) is given up on: the autoplay presses the menu
     // key, on which the sandbox builds a new board.
     long played() const { return played_; }
+    // A finger is down on the board (a chain is being drawn).
+    bool busy() const { return sliding_; }
 
     // A chain of the board's current elements (cells as column, row), at most
     // `longest` long; empty when none of three or more exists. The search

@@ -16,8 +16,10 @@
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
 #include "DesktopSheets.h"
+#include "LaunchAutoplay.h"
 #include "PlayReport.h"
 #include "PlayScreen.h"
+#include "QvAppDelegate.h"
 #include "RunSession.h"
 #include "Sandbox.h"
 #include "StageBarScene.h"
@@ -91,12 +93,15 @@ int main(int argc, char** argv) {
     if (options.headless || options.fast) eng::AudioEngine::getInstance().useNullBackend();
     session.start(options);
 
-    // Until the game's own launch is installed, the window's trips to the
-    // background do what the game's would.
-    const bool gameLaunch =
-        app.getDelegate() && options.scene.empty() && options.level.empty() && options.play < 0;
+    // No page, board or play screen asked for: the game itself, from its
+    // launch. The pages' trips to the background do what the game's would.
+    const bool gameLaunch = options.scene.empty() && options.level.empty() && options.play < 0;
+    static QvAppDelegate game;
     static DesktopLifecycle lifecycle;
-    if (!gameLaunch) app.setDelegate(&lifecycle);
+    if (gameLaunch)
+        app.setDelegate(&game);
+    else
+        app.setDelegate(&lifecycle);
 
     // The board's sheets decode while the window and its GL context open.
     if (!options.level.empty()) preloadSheetsForWidth(options.width);
@@ -123,13 +128,9 @@ int main(int argc, char** argv) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {
         if (!startPlayScreen(options)) return 1;
-    } else if (gameLaunch) {
-        if (!app.launch()) return 1;
     } else {
-        eng::log(
-            "Quorvel: the game's screens are not part of this build yet; showing an empty scene");
-        eng::log("Quorvel: try --level 1 to play a level with the mouse, or --scene test");
-        eng::Director::getInstance().runWithScene(eng::Scene::create());
+        if (!app.launch()) return 1;
+        if (options.autoplay >= 0 && !startLaunchAutoplay(options)) return 1;
     }
     startPlayReportClock();
     int rc = session.finish(loop.run());

@@ -78,14 +78,14 @@ TEST_F(GameSceneTest, TheStageScreenIsOneStageLayerAtTheScreenCentre) {
     EXPECT_FALSE(eng::NotificationCenter::getInstance().hasObserver(layer, "ButtonBack"));
 }
 
-// The menu and the start screen have no scene in this build: one line, and
-// the game goes on with its observers.
+// A screen value the game does not know: one line, and the game goes on with
+// its observers.
 TEST_F(GameSceneTest, AScreenWithoutItsSceneKeepsTheCurrentScreen) {
     CreateGameScene(SCREEN_GAME, MODE_STAGES);
     frames(2);
     QvGameScene* scene = running();
     ASSERT_TRUE(scene);
-    for (GameScreen screen : {SCREEN_MENU, SCREEN_START, static_cast<GameScreen>(7)}) {
+    for (GameScreen screen : {static_cast<GameScreen>(7), static_cast<GameScreen>(-2)}) {
         log.clear();
         CreateGameScene(screen, MODE_NONE);
         frames(2);

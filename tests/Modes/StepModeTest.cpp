@@ -87,7 +87,7 @@ TEST_F(StepModeTest, TheTwentiethCountedMoveEndsTheGameAfterItIsScored) {
     moves->onRemoveElements(makeRecords(5), true);  // a boost still going off
     EXPECT_EQ(moves->getScore(), 126);
     EXPECT_EQ(moves->getMovesLeft(), 0);
-    EXPECT_EQ(logged("game over:"), 1);
+    EXPECT_EQ(logged("game over: score"), 1);
 }
 
 // A score that beats the record replaces "mini_%1" of that mode, at game

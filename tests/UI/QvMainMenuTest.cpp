@@ -1,0 +1,353 @@
+// The main menu played by fingers through the real touch dispatcher: swipes
+// between its three screens, the highscore row while the stage bar is
+// touched, the tutorial overlay the first time and from its button, sound
+// and music, the back key with the credits open, and starting a game.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "../Widgets/WidgetsFixture.h"
+#include "PlatformWrapper.h"
+#include "QvCredits.h"
+#include "QvLevelManager.h"
+#include "QvMainMenu.h"
+#include "QvScreenSwitch.h"
+#include "QvTutorialLayer.h"
+#include "SilentPlatformBackend.h"
+#include "TestSupport.h"
+#include "input/KeypadDispatcher.h"
+#include "services/AudioEngine.h"
+#include "services/UserDefault.h"
+#include "zelSoundManager.h"
+
+using namespace eng;
+
+namespace {
+
+constexpr float kE = 90;  // the element size of a 720-pixel-wide window
+
+struct EventBackend : SilentPlatformBackend {
+    void logEvent(const std::string& name, const EventParameter*, bool) override {
+        events.push_back(name);
+    }
+    std::vector<std::string> events;
+};
+
+std::vector<std::pair<GameScreen, GameMode>>& screenChanges() {
+    static std::vector<std::pair<GameScreen, GameMode>> changes;
+    return changes;
+}
+
+void recordScreenChange(GameScreen screen, GameMode mode) {
+    screenChanges().emplace_back(screen, mode);
+}
+
+class QvMainMenuTest : public qvtest::WidgetsFixture {
+protected:
+    void SetUp() override {
+        UserDefault::purgeSharedUserDefault();
+        UserDefault::setFilePath(data.file("settings.json"));
+        UserDefault::getInstance().setIntegerForKey("IS_FIRST_START", 0);
+        qvtest::WidgetsFixture::SetUp();
+        static const bool gradient =
+            SpriteFrameCache::getInstance().addSpriteFramesWithFile("hd/quorvel_gradient.plist");
+        ASSERT_TRUE(gradient);
+        AudioEngine::getInstance().useNullBackend();
+        auto backend = std::make_unique<EventBackend>();
+        events = backend.get();
+        PlatformWrapper::setBackend(std::move(backend));
+        screenChanges().clear();
+        setGameScreenChange(&recordScreenChange);
+    }
+    void TearDown() override {
+        menu = nullptr;
+        qvtest::WidgetsFixture::TearDown();
+        UserDefault::purgeSharedUserDefault();
+    }
+
+    // The menu, entered; `tutorialSeen` says whether the first-time tutorial is behind the player.
+    void open(bool tutorialSeen = true) {
+        UserDefault::getInstance().setBoolForKey("showed_tutorial_in_menu", tutorialSeen);
+        menu = QvMainMenu::create();
+        menu->runThisScene(MODE_NONE);
+        frames(1);
+        ASSERT_TRUE(menu->isRunning());
+    }
+    void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
+
+    // A horizontal drag by `dx` at height `y`, one frame per step.
+    void swipe(float dx, float y = 1000, float x0 = 400, int steps = 1) {
+        down({x0, y});
+        frames(1);
+        for (int i = 1; i <= steps; ++i) {
+            move({x0 + dx * static_cast<float>(i) / static_cast<float>(steps), y});
+            frames(1);
+        }
+        up({x0 + dx, y});
+        frames(1);
+    }
+    void tapAt(Vec2 p) {
+        down(p);
+        frames(1);
+        up(p);
+        frames(1);
+    }
+    void tap(const Node* node) {
+        ASSERT_TRUE(node);
+        const Size s = node->getContentSize();
+        tapAt(node->convertToWorldSpace({s.width / 2, s.height / 2}));
+    }
+    Vec2 selectorOnScreen() const {
+        QvStageProgressBar* bar = menu->getStageBar();
+        return bar->getSelectorContainer()->getParent()->convertToWorldSpace(
+            {bar->selectorX(bar->getSelectedIndex()), 0});
+    }
+    float lastClickVolume() const {
+        const auto* info = zelSoundManager::sharedSoundManager()->findSoundInfo(0, 1);
+        if (!info || info->playingChannels.empty()) return -1;
+        return AudioEngine::getInstance().getEffectVolume(info->playingChannels.back());
+    }
+
+    qvtest::TempDir data;
+    RefPtr<QvMainMenu> menu;
+    EventBackend* events = nullptr;
+};
+
+TEST_F(QvMainMenuTest, SwipesSwitchScreensOnlyPastTwoElementsAndNotFromTheFarSide) {
+    struct Case {
+        const char* what;
+        float firstDx;  // 0: stay on the main screen
+        float dx, y;
+        MenuScreenState expected;
+    };
+    const Case cases[] = {
+        {"exactly 2 E to the left", 0, -2 * kE, 1000, Main},
+        {"exactly 2 E to the right", 0, 2 * kE, 1000, Main},
+        {"just over 2 E to the left", 0, -2 * kE - 1, 1000, Moves},
+        {"just over 2 E to the right", 0, 2 * kE + 1, 1000, Endless},
+        {"below the swipe area", 0, -4 * kE, 300, Main},
+        {"leftward on the moves screen", -3 * kE, -3 * kE, 1000, Moves},
+        {"rightward on the endless screen", 3 * kE, 3 * kE, 1000, Endless},
+        {"back from the moves screen", -3 * kE, 3 * kE, 1000, Main},
+        {"back from the endless screen", 3 * kE, -3 * kE, 1000, Main},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open();
+        seconds(1);
+        ASSERT_EQ(menu->getScreenState(), Main);
+        if (c.firstDx != 0) {
+            swipe(c.firstDx);
+            seconds(0.6f);
+        }
+        swipe(c.dx, c.y);
+        seconds(0.6f);
+        EXPECT_EQ(menu->getScreenState(), c.expected);
+    }
+}
+
+TEST_F(QvMainMenuTest, SwipeDuringASlideIsIgnoredButMovesTheStart) {
+    open();
+    seconds(1);
+    down({600, 1000});
+    frames(1);
+    move({600 - 2 * kE - 10, 1000});  // to the moves screen
+    frames(1);
+    ASSERT_EQ(menu->getScreenState(), Sliding);
+    move({600 - 5 * kE - 10, 1000});  // a second switch while sliding
+    frames(1);
+    EXPECT_EQ(menu->getSwipeStartX(), static_cast<int>(600 - 5 * kE - 10));
+    up({600 - 5 * kE - 10, 1000});
+    seconds(0.6f);
+    EXPECT_EQ(menu->getScreenState(), Moves);
+    EXPECT_NEAR(menu->getMovesBlock()->getPositionX(), 360, 1);
+    EXPECT_NEAR(menu->getMainBlock()->getPositionX(), -2 * 720, 1);
+}
+
+TEST_F(QvMainMenuTest, HighscoreRowShowsWhileTouchedAndHidesTwoSecondsAfter) {
+    open();
+    seconds(1.5f);
+    QvLabelTTF* title = menu->getHighscoreTitle();
+    ASSERT_TRUE(title);
+    const Vec2 at = selectorOnScreen();
+    down(at);
+    seconds(0.2f);
+    EXPECT_EQ(title->getOpacity(), 255);
+    EXPECT_EQ(menu->getHighscoreValue()->getOpacity(), 255);
+    EXPECT_GT(menu->getTotalScoreLabel()->getPositionY(), menu->getScoreRowY());
+    up(at);
+    seconds(1.9f);
+    EXPECT_EQ(title->getOpacity(), 255) << "hidden before 2 s";
+    seconds(0.3f);
+    EXPECT_EQ(title->getOpacity(), 0);
+    EXPECT_EQ(menu->getTotalScoreLabel()->getPositionY(), menu->getScoreRowY());
+
+    // A new touch within the 2 s cancels the pending hide.
+    down(at);
+    frames(1);
+    up(at);
+    seconds(1.5f);
+    down(at);
+    frames(1);
+    seconds(1.0f);  // 2.5 s after the first lift, finger still down
+    EXPECT_EQ(title->getOpacity(), 255);
+    up(at);
+    seconds(2.2f);
+    EXPECT_EQ(title->getOpacity(), 0);
+}
+
+TEST_F(QvMainMenuTest, TutorialOpensByItselfOnlyTheFirstTimeAndFromItsButton) {
+    open(false);
+    seconds(0.6f);
+    EXPECT_FALSE(menu->getTutorialLayer()) << "before 0.64 s";
+    seconds(0.1f);
+    auto* tutorial = dynamic_cast<QvTutorialLayer*>(menu->getTutorialLayer());
+    ASSERT_TRUE(tutorial);
+    EXPECT_TRUE(UserDefault::getInstance().getBoolForKey("showed_tutorial_in_menu", false));
+    // Its first hole is over the target score, its second over the total score.
+    ASSERT_EQ(tutorial->getHoles().size(), 2u);
+    EXPECT_EQ(tutorial->getHoles()[0].origin, menu->getStageBar()->getTargetScoreRect().origin);
+
+    // It swallows the taps: the play button under it is not pressed.
+    tap(menu->getPlayButton());
+    EXPECT_EQ(tutorial->getStep(), 2);
+    tapAt({100, 100});
+    EXPECT_FALSE(menu->getTutorialLayer());
+    seconds(1);
+    EXPECT_TRUE(screenChanges().empty());
+
+    // The next visit: no tutorial by itself, but the button opens it.
+    menu = nullptr;
+    open(true);
+    seconds(1.5f);
+    EXPECT_FALSE(menu->getTutorialLayer());
+    ASSERT_TRUE(menu->getTutorialButton()->isEnabled());
+    tap(menu->getTutorialButton());
+    EXPECT_TRUE(menu->getTutorialLayer());
+}
+
+TEST_F(QvMainMenuTest, AGameStartedBeforeTheTutorialOpensLeavesItForTheNextVisit) {
+    open(false);
+    seconds(0.3f);
+    tap(menu->getPlayButton());
+    seconds(0.4f);
+    EXPECT_FALSE(menu->getTutorialLayer());
+    EXPECT_FALSE(UserDefault::getInstance().getBoolForKey("showed_tutorial_in_menu", false));
+    EXPECT_EQ(screenChanges().size(), 1u);
+}
+
+TEST_F(QvMainMenuTest, TransparentTutorialButtonTakesNoTapsOnTheSideScreens) {
+    open();
+    seconds(1.5f);
+    swipe(-3 * kE);
+    seconds(0.6f);
+    ASSERT_EQ(menu->getScreenState(), Moves);
+    EXPECT_FALSE(menu->getTutorialButton()->isEnabled());
+    tap(menu->getTutorialButton());
+    EXPECT_FALSE(menu->getTutorialLayer());
+    swipe(3 * kE);
+    seconds(0.6f);
+    ASSERT_EQ(menu->getScreenState(), Main);
+    EXPECT_TRUE(menu->getTutorialButton()->isEnabled());
+}
+
+TEST_F(QvMainMenuTest, SoundOffPlaysTheClickAudiblyAndSoundOnSilently) {
+    zelSoundManager::sharedSoundManager()->addSoundInfo(0, 1, zelString("sound/quorvel_click.mp3"),
+                                                        1, zelSoundManager::SOUND_TYPE_EFFECT,
+                                                        zelSoundManager::METHOD_PLAY_MULTIPLE);
+    open();
+    seconds(1);
+    ASSERT_TRUE(menu->isSoundOn());
+    menu->onSoundCallback(nullptr);
+    EXPECT_FLOAT_EQ(lastClickVolume(), 1.0f);
+    EXPECT_FALSE(menu->isSoundOn());
+    EXPECT_FALSE(UserDefault::getInstance().getBoolForKey("SoundVolume", true));
+    menu->onSoundCallback(nullptr);
+    EXPECT_FLOAT_EQ(lastClickVolume(), 0.0f);
+    EXPECT_TRUE(menu->isSoundOn());
+    menu->onMusicCallback(nullptr);
+    EXPECT_FLOAT_EQ(zelSoundManager::sharedSoundManager()->getMusicVolume(), 0.0f);
+    const std::vector<std::string> expected{"EnableSound", "DisableMusic"};
+    EXPECT_EQ(std::vector<std::string>(events->events.end() - 2, events->events.end()), expected);
+
+    // The next menu starts from what was stored.
+    UserDefault::purgeSharedUserDefault();
+    menu = nullptr;
+    open();
+    EXPECT_TRUE(menu->isSoundOn());
+    EXPECT_FALSE(menu->isMusicOn());
+    EXPECT_FALSE(menu->getMusicButton()->getTogleStateButton());
+}
+
+TEST_F(QvMainMenuTest, BackKeyClosesTheCreditsBeforeItQuits) {
+    open();
+    seconds(1);
+    menu->onInfoCallback(nullptr);
+    ASSERT_TRUE(menu->getOpenCredits());
+    KeypadDispatcher::getInstance().dispatchBackKey();
+    EXPECT_FALSE(menu->getOpenCredits());
+    EXPECT_FALSE(Director::getInstance().isEnding());
+    KeypadDispatcher::getInstance().dispatchBackKey();
+    EXPECT_TRUE(Director::getInstance().isEnding());
+}
+
+TEST_F(QvMainMenuTest, ModesStartWhenThePanelHasSlidAwayOnceEach) {
+    struct Case {
+        float swipeDx;
+        int mode;
+        int firstStart;
+    };
+    for (const Case c : {Case{0, MODE_STAGES, 0}, Case{3 * kE, MODE_HARDCORE, 1},
+                         Case{3 * kE, MODE_WHITE, 0}, Case{-3 * kE, MODE_CASUAL_STEP, 0}}) {
+        SCOPED_TRACE(c.mode);
+        UserDefault::getInstance().setIntegerForKey("IS_FIRST_START", c.firstStart);
+        screenChanges().clear();
+        open();
+        seconds(1.5f);
+        if (c.swipeDx != 0) {
+            swipe(c.swipeDx);
+            seconds(0.6f);
+        }
+        Node* button = c.mode == MODE_STAGES ? static_cast<Node*>(menu->getPlayButton())
+                                             : menu->getModeButton(c.mode);
+        tap(button);
+        tap(button);  // a second tap while the panel slides
+        seconds(0.2f);
+        EXPECT_TRUE(screenChanges().empty()) << "before the panel is gone";
+        if (c.mode >= MODE_WHITE && c.mode <= MODE_CASUAL) {
+            // Only once the tutorial is behind the player do the endless buttons fade too.
+            EXPECT_EQ(button->getOpacity() == 255, c.firstStart == 1);
+        }
+        seconds(0.4f);
+        ASSERT_EQ(screenChanges().size(), 1u);
+        EXPECT_EQ(screenChanges()[0].first, SCREEN_GAME);
+        EXPECT_EQ(screenChanges()[0].second, c.mode);
+        menu = nullptr;
+    }
+}
+
+TEST_F(QvMainMenuTest, TutorialKeepsItsSelectorTextOnScreenAndTapsThroughBothSteps) {
+    open();
+    RefPtr<QvTutorialLayer> tutorial = QvTutorialLayer::create();
+    ASSERT_TRUE(tutorial);
+    tutorial->addSelecterStageRect({715, 300, 20, 20});  // at the right edge
+    // The other three are never registered: (0, 0, 0, 0).
+    menu->addChild(tutorial.get(), QvMainMenu::kTutorialZOrder);
+    frames(2);  // a tap during the fade-in already goes on
+    EXPECT_LT(tutorial->getOverlay()->getOpacity(), 255);
+    tapAt({360, 640});
+    ASSERT_EQ(tutorial->getStep(), 2);
+    LabelTTF* text4 = tutorial->getText(4);
+    ASSERT_TRUE(text4);
+    const float w = text4->getContentSize().width;
+    EXPECT_LE(text4->getPositionX() + 0.7f * w, 720.0f);
+    EXPECT_GE(text4->getPositionX() - 0.7f * w, 0.0f);
+    EXPECT_EQ(tutorial->getText(3)->getPosition(), Vec2(0, -1.1f * kE));
+    tapAt({360, 640});
+    EXPECT_FALSE(tutorial->getParent());
+}
+
+}  // namespace
