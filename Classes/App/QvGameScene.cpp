@@ -2,7 +2,9 @@
 
 #include "QvBaseGameLayer.h"
 #include "QvMainGameLayer.h"
+#include "QvMiniGameLayer.h"
 #include "QvPlatformeManager.h"
+#include "QvStepGameLayer.h"
 #include "base/Log.h"
 #include "core/Director.h"
 
@@ -17,16 +19,17 @@ QvGameScene* QvGameScene::create() {
 }
 
 QvBaseGameLayer* QvGameScene::createLayerForMode(int mode) {
-    switch (mode) {
-        case MODE_STAGES:
-            return QvMainGameLayer::create();
-        default:
-            return nullptr;
-    }
+    if (mode == MODE_STAGES) return QvMainGameLayer::create();
+    if (QvMiniGameLayer::isEndlessMode(mode))
+        return QvMiniGameLayer::create(static_cast<GameMode>(mode));
+    if (QvStepGameLayer::isMovesMode(mode))
+        return QvStepGameLayer::create(static_cast<GameMode>(mode));
+    return nullptr;
 }
 
 bool QvGameScene::hasLayerForMode(int mode) {
-    return mode == MODE_STAGES;
+    return mode == MODE_STAGES || QvMiniGameLayer::isEndlessMode(mode) ||
+           QvStepGameLayer::isMovesMode(mode);
 }
 
 void QvGameScene::runThisScene(int mode) {

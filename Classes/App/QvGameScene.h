@@ -12,8 +12,8 @@ public:
     void runThisScene(int mode) override;
     QvBaseGameLayer* getGameLayer() const { return layer_; }
 
-    // The play layer of a mode, autoreleased; null for a mode without one
-    // (yet). The endless and moves modes add theirs here.
+    // The play layer of a mode, autoreleased: stage mode, the three endless
+    // and the three moves modes; null for any other mode.
     static QvBaseGameLayer* createLayerForMode(int mode);
     static bool hasLayerForMode(int mode);
 

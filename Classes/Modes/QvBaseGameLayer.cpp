@@ -584,7 +584,16 @@ void QvBaseGameLayer::backToMenu() {
 }
 
 void QvBaseGameLayer::showGameOverScreen() {
-    if (gameOver_ || leaving_) return;  // leaving has saved the score already
+    if (!stopForGameOver()) return;
+    QvLevelManager* levels = QvLevelManager::sharedLevelManager();
+    const int score = levels->getRape(false);
+    const int best = levels->getHighscore(levels->currentStage);
+    saveRunScore();
+    openFinishScreen(static_cast<unsigned long>(score), best);
+}
+
+bool QvBaseGameLayer::stopForGameOver() {
+    if (gameOver_ || leaving_) return false;  // leaving has saved the score already
     gameOver_ = true;
     board->cleanOffTheLighting(nullptr);
     zelSoundManager::sharedSoundManager()->setPauseAll(true);
@@ -595,10 +604,10 @@ void QvBaseGameLayer::showGameOverScreen() {
     eng::NotificationCenter::getInstance().removeObserver(this, "GoingToBackground");
     zelSoundManager::sharedSoundManager()->playSound(0, 6, false);
     setTouchEnabled(false);
+    return true;
+}
 
-    QvLevelManager* levels = QvLevelManager::sharedLevelManager();
-    const int score = levels->getRape(false);
-    const int best = levels->getHighscore(levels->currentStage);
-    saveRunScore();
-    eng::log("game over: score %d, best before %d, mode %d", score, best, static_cast<int>(mode));
+void QvBaseGameLayer::openFinishScreen(unsigned long score, int previousBest) {
+    eng::log("game over: score %lu, best before %d, mode %d", score, previousBest,
+             static_cast<int>(mode));
 }

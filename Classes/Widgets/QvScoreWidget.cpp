@@ -31,6 +31,15 @@ void QvScoreWidget::setScore(int value, float delay) {
     schedule(step, kStepInterval, 6, delay);
 }
 
+void QvScoreWidget::showScore(int value) {
+    unschedule(eng::schedule_selector(&QvScoreWidget::updateScore));
+    target_ = value;
+    shown_ = value < 0 ? 0 : value;
+    step_ = 6;
+    increment_ = 0;
+    label_->setScore(shown_);
+}
+
 void QvScoreWidget::updateScore(float) {
     const int b = step_;
     step_ = b + 1;

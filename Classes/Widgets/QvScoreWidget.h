@@ -17,6 +17,9 @@ public:
 
     // Starts counting to `value` after `delay` seconds.
     void setScore(int value, float delay);
+    // Shows `value` at once: a running count is dropped, the next count
+    // starts from here.
+    void showScore(int value);
     // One step of the count (scheduled).
     void updateScore(float dt = 0);
 

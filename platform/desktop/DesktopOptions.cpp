@@ -48,18 +48,23 @@ const char* desktopUsage() {
            "  --level NAME         try one level: 1, 7_h, mini or tutorial_2 "
            "(levels/level_NAME.json)\n"
            "  --mode M             game mode of that board: 0 stages, 1-3 endless, 4-6 moves\n"
-           "  --play M             the play screen of game mode M (0 stages)\n"
+           "  --play M             the play screen of game mode M: 0 stages, 1-3 endless\n"
+           "                       (white, hardcore, casual; the score is kept), 4-6 moves\n"
+           "                       (20 moves; the best score is kept)\n"
            "  --stage S            with --play 0: play stage S (0-20)\n"
            "  --autoplay N         the sandbox or the play screen plays N moves by itself\n"
            "                       through real touches, then quits (the play screen\n"
            "                       also quits at game over)\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
-           "                       score, levels completed, result, frames, seconds)\n"
+           "                       score and score at the start, levels completed, moves\n"
+           "                       left, result, frames, seconds)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
            "                         widgets the game's widgets on one page; tap them\n"
            "                         stagebar the stage bar on the player's progress; drag it\n"
+           "                         credits the about overlay (--lang picks its language);\n"
+           "                                 a tap outside its buttons closes it\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
            "                       (default: the one the game picks for the window width)\n"
            "  --fast               run frames without pacing and without drawing (no window),\n"
@@ -150,9 +155,9 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             if (const char* v = needValue()) {
                 o.scene = v;
                 if (o.scene != "test" && o.scene != "sheets" && o.scene != "widgets" &&
-                    o.scene != "stagebar")
+                    o.scene != "stagebar" && o.scene != "credits")
                     o.error = "unknown scene " + o.scene +
-                              "; the scenes are: test, sheets, widgets, stagebar";
+                              "; the scenes are: test, sheets, widgets, stagebar, credits";
             }
         } else if (a == "--sheet-folder") {
             if (const char* v = needValue()) {

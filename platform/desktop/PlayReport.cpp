@@ -36,6 +36,8 @@ std::string PlayReport::toJson() const {
     v["moves"] = static_cast<Json::Int64>(moves);
     v["chains"] = static_cast<Json::Int64>(chains);
     v["score"] = static_cast<Json::Int64>(score);
+    v["start_score"] = static_cast<Json::Int64>(startScore);
+    v["moves_left"] = movesLeft;
     v["level_points"] = static_cast<Json::Int64>(levelPoints);
     v["levels_completed"] = levelsCompleted;
     v["result"] = gameOver ? "game over" : "playing";

@@ -1,7 +1,7 @@
 #pragma once
 // The summary a desktop run writes at exit with --report FILE: what was
-// played (mode, stage, moves, chains, scores, levels completed), how it ended
-// and how long it took in frames, game seconds and wall seconds.
+// played (mode, stage, moves, chains, scores, levels completed, moves left),
+// how it ended and how long it took in frames, game seconds and wall seconds.
 #include <functional>
 #include <string>
 
@@ -11,6 +11,8 @@ struct PlayReport {
     long moves = 0;
     long chains = 0;
     long score = 0;        // the run's score
+    long startScore = 0;   // the run's score when the screen opened (an endless game goes on)
+    int movesLeft = -1;    // of a moves game's 20 (-1: not a moves game)
     long levelPoints = 0;  // the points of the level being played
     int levelsCompleted = 0;
     bool gameOver = false;  // "game over", else "playing"

@@ -12,12 +12,14 @@
 #include "QvLevelManager.h"
 #include "QvMainGameLayer.h"
 #include "QvPoolManager.h"
+#include "QvStepGameLayer.h"
 #include "Sandbox.h"
 #include "SandboxAutoplay.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "input/KeypadDispatcher.h"
+#include "services/UserDefault.h"
 
 namespace {
 
@@ -67,13 +69,19 @@ public:
     const PlayReport& report() const { return report_; }
 
 private:
-    void fill(PlayReport& r, QvBaseGameLayer* layer) const {
+    void fill(PlayReport& r, QvBaseGameLayer* layer) {
         r.mode = mode_;
         r.stage = QvLevelManager::sharedLevelManager()->currentStage;
         // Every lift of the finger, as the input saw it: a replay, which has
         // no autoplay, counts the same.
         r.moves = DesktopInput::get().lifts();
         r.score = QvLevelManager::sharedLevelManager()->getRape(false);
+        if (!startScoreSeen_) {
+            // The first frame of the screen: what an endless game came back with.
+            startScoreSeen_ = true;
+            startScore_ = r.score;
+        }
+        r.startScore = startScore_;
         r.chains = layer->getChainsScored();
         r.gameOver = layer->isGameOver();
         if (auto* stage = dynamic_cast<QvMainGameLayer*>(layer)) {
@@ -82,6 +90,8 @@ private:
         } else {
             r.levelPoints = layer->getScore();
         }
+        auto* moves = dynamic_cast<QvStepGameLayer*>(layer);
+        r.movesLeft = moves ? moves->getMovesLeft() : -1;
     }
 
     static QvBaseGameLayer* currentLayer() {
@@ -101,6 +111,8 @@ private:
 
     int mode_;
     long moves_;
+    bool startScoreSeen_ = false;
+    long startScore_ = 0;
     long seed_;
     bool lastMovePlayed_ = false;
     long played_ = 0, playedBefore_ = 0;
@@ -128,6 +140,18 @@ bool startPlayScreen(const DesktopOptions& options) {
     if (!QvPoolManager::sharedPoolManager()) {
         eng::log("play: the pools could not be built");
         return false;
+    }
+    if (options.play != MODE_STAGES) {
+        // The endless and moves games are chosen on the menu, which opens
+        // only once the tutorial is behind the player: opened directly, they
+        // find it so, rather than a tutorial board in an endless game.
+        auto& store = eng::UserDefault::getInstance();
+        if (store.getIntegerForKey("IS_FIRST_START", 1) != 0) {
+            eng::log("play: mode %d comes after the tutorial; the tutorial counts as played",
+                     options.play);
+            store.setIntegerForKey("IS_FIRST_START", 0);
+            store.flush();
+        }
     }
     QvLevelManager* levels = QvLevelManager::sharedLevelManager();
     if (options.stage >= 0) levels->currentStage = options.stage;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ContactSheetScene.h"
+#include "CreditsScene.h"
 #include "DesktopLifecycle.h"
 #include "DesktopLoop.h"
 #include "DesktopOptions.h"
@@ -112,6 +113,8 @@ int main(int argc, char** argv) {
         if (!startWidgetsScene(options)) return 1;
     } else if (options.scene == "stagebar") {
         if (!startStageBarScene(options)) return 1;
+    } else if (options.scene == "credits") {
+        if (!startCreditsScene(options)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {

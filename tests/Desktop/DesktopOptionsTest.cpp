@@ -46,8 +46,9 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
     } cases[] = {
         {{"--scene"}, "--scene needs a value"},
         {{"--scene", "menu"},
-         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar"},
-        {{"--scene", ""}, "unknown scene ; the scenes are: test, sheets, widgets, stagebar"},
+         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar, credits"},
+        {{"--scene", ""},
+         "unknown scene ; the scenes are: test, sheets, widgets, stagebar, credits"},
         {{"--scene", "sheets", "--sheet-folder", "xhd"}, "--sheet-folder takes sd, hd or ipadhd"},
         {{"--scene", "sheets", "--sheet-folder"}, "--sheet-folder needs a value"},
         {{"--sheet-folder", "hd"}, "--sheet-folder needs --scene sheets"},
@@ -72,7 +73,7 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
 TEST(DesktopOptions, TheHelpNamesTheScenes) {
     const std::string usage = desktopUsage();
     for (const char* word : {"--scene NAME", "test ", "sheets ", "widgets ", "stagebar ",
-                             "--sheet-folder", "sd, hd or ipadhd"})
+                             "credits ", "--sheet-folder", "sd, hd or ipadhd"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
 }
 

@@ -121,6 +121,7 @@ protected:
     void TearDown() override {
         eng::TouchDispatcher::getInstance().cancelAllTouches();
         layer = nullptr;
+        shown = nullptr;
         scene = nullptr;
         eng::Director::getInstance().reset();
         eng::setLogSink(std::move(previousSink_));
@@ -130,16 +131,22 @@ protected:
     // The stage screen, entered and settled, with the knobs set before entry.
     void open(std::optional<int> need = std::nullopt, std::optional<float> drain = std::nullopt,
               std::optional<int> type = 0) {
-        scene = eng::Scene::create();
         layer = StageProbe::create();
         layer->need = need;
         layer->drain = drain;
         layer->type = type;
-        layer->setPosition(360, 640);
-        scene->addChild(layer.get());
+        enter(layer.get());
+    }
+    // Any play screen, at the screen centre of a new running scene, entered
+    // (one frame) and, unless told otherwise, settled.
+    void enter(QvBaseGameLayer* play, bool thenSettle = true) {
+        scene = eng::Scene::create();
+        shown = play;
+        play->setPosition(360, 640);
+        scene->addChild(play);
         eng::Director::getInstance().runWithScene(scene.get());
         frames(1);
-        settle();
+        if (thenSettle) settle();
     }
 
     void frames(int n) {
@@ -147,7 +154,7 @@ protected:
     }
     void seconds(float s) { frames(static_cast<int>(s * 60 + 0.5f)); }
 
-    QvGame* board() const { return layer->getBoard(); }
+    QvGame* board() const { return shown->getBoard(); }
     QvGameLogic* logic() const { return board()->getLogic(); }
 
     bool settled() const {
@@ -199,6 +206,25 @@ protected:
         return {};
     }
 
+    // A removed chain as the board hands it over: `plain` records the finger
+    // took, then `boosted` records a boost added, each worth `group`; the
+    // first `coins` records are money boosts. The records belong to the caller.
+    static QvBaseGameLayer::RecordList makeRecords(int plain, int boosted = 0, int group = 0,
+                                                   int coins = 0) {
+        QvBaseGameLayer::RecordList records;
+        for (int i = 0; i < plain + boosted; ++i) {
+            auto* r = new ElementData();
+            r->column = i;
+            r->byPlayer = i < plain;
+            r->byBoost = i >= plain;
+            r->scoreGroup = i >= plain ? group : 0;
+            r->boostType = i < coins ? BOOST_MONEY : BOOST_NONE;
+            records.pushBack(r);
+            r->release();
+        }
+        return records;
+    }
+
     eng::Vec2 cellOnScreen(Cell cell) const {
         return board()->convertToWorldSpace({kE * (cell.first + 0.5f), kE * (cell.second + 0.5f)});
     }
@@ -230,6 +256,7 @@ protected:
     eng::NullRenderer renderer{{720, 1280}};
     eng::RefPtr<eng::Scene> scene;
     eng::RefPtr<StageProbe> layer;
+    QvBaseGameLayer* shown = nullptr;  // the screen entered last (a child of the scene)
     RecordingBackend* service = nullptr;
     std::vector<std::string> log;
 

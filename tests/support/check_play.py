@@ -61,6 +61,13 @@ def stored(data_dir):
         return json.load(f)["values"]
 
 
+def fresh_data(folder):
+    """An empty data folder in FOLDER (a run leaves folders there too: replays/)."""
+    data = os.path.join(folder, "data")
+    shutil.rmtree(data, ignore_errors=True)
+    return data
+
+
 def main():
     command, binary, folder = sys.argv[1:4]
     args, conditions = split_args(sys.argv[4:])
@@ -74,8 +81,7 @@ def main():
         print(json.dumps(report, sort_keys=True))
         check(report, conditions)
     elif command == "restart":
-        data = os.path.join(folder, "data")
-        shutil.rmtree(data, ignore_errors=True)
+        data = fresh_data(folder)
         run(binary, args + ["--data-dir", data, "--report", report_path])
         first = stored(data)
         first_report = read_report(report_path)
