@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "PlayerModel.h"
+
 namespace {
 
 bool parseLong(const char* text, long& out) {
@@ -55,6 +57,9 @@ const char* desktopUsage() {
            "  --autoplay N         the sandbox or the play screen plays N moves by itself\n"
            "                       through real touches, then quits (the play screen\n"
            "                       also quits at game over)\n"
+           "  --player NAME        with --play and --autoplay: play as a simulated player,\n"
+           "                       casual, average or expert, at that player's pace in\n"
+           "                       game time (stage mode skips the tutorial)\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
            "                       score and score at the start, levels completed, moves\n"
            "                       left, result, frames, seconds)\n"
@@ -137,6 +142,13 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0))
                 o.error = "--autoplay takes a count of moves";
+        } else if (a == "--player") {
+            if (const char* v = needValue()) {
+                o.player = v;
+                if (!PlayerModel::find(o.player))
+                    o.error =
+                        "unknown player " + o.player + "; the players are: " + PlayerModel::names();
+            }
         } else if (a == "--play") {
             long m = 0;
             const char* v = needValue();
@@ -184,6 +196,8 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
     if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
         o.error = "--play excludes --level and --scene";
     if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";
+    if (o.error.empty() && !o.player.empty() && (o.play < 0 || o.autoplay < 0))
+        o.error = "--player needs --play and --autoplay";
     if (o.error.empty() && !o.replay.empty() && !o.record.empty())
         o.error = "--replay and --record exclude each other";
     if (o.error.empty() && !o.replay.empty() &&

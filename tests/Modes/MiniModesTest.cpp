@@ -26,7 +26,8 @@ protected:
         eng::TouchDispatcher::getInstance().removeAllDelegates();
     }
     static int stored(GameMode mode) {
-        return eng::UserDefault::getInstance().getIntegerForKey(QvMiniGameLayer::storeKey(mode), -1);
+        return eng::UserDefault::getInstance().getIntegerForKey(QvMiniGameLayer::storeKey(mode),
+                                                                -1);
     }
 };
 
@@ -88,7 +89,8 @@ TEST_F(MiniModesTest, AChainOfThreeIsWorthSixInEveryEndlessModeAtAnyTime) {
         for (int round = 0; round < 3; ++round) {
             const int before = mini->getScore();
             mini->onRemoveElements(makeRecords(3), true);
-            EXPECT_EQ(mini->getScore() - before, 6) << "after " << mini->getLevelStarts() << " starts";
+            EXPECT_EQ(mini->getScore() - before, 6)
+                << "after " << mini->getLevelStarts() << " starts";
             // A new board, as a shuffle or a stuck board brings.
             ASSERT_TRUE(mini->refreshField(nullptr));
             for (int i = 0; i < 600 && mini->isRefreshing(); ++i) frames(1);

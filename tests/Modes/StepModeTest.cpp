@@ -102,16 +102,16 @@ TEST_F(StepModeTest, TheRecordIsReplacedOnlyWhenBeatenAndNoStageRecordChanges) {
         End end;
         int expected;
     } cases[] = {
-        {MODE_WHITE_STEP, 300, 20, GameOver, 400},     {MODE_HARDCORE_STEP, 400, 20, GameOver, 400},
-        {MODE_CASUAL_STEP, 401, 20, GameOver, 401},    {MODE_CASUAL_STEP, 50, 5, LeaveEarly, 100},
-        {MODE_WHITE_STEP, 100, 5, LeaveEarly, 100},    {MODE_HARDCORE_STEP, 150, 5, LeaveEarly, 150},
-        {MODE_HARDCORE_STEP, 60, 4, LayerGoes, 80},    {MODE_WHITE_STEP, 90, 4, LayerGoes, 90},
+        {MODE_WHITE_STEP, 300, 20, GameOver, 400},  {MODE_HARDCORE_STEP, 400, 20, GameOver, 400},
+        {MODE_CASUAL_STEP, 401, 20, GameOver, 401}, {MODE_CASUAL_STEP, 50, 5, LeaveEarly, 100},
+        {MODE_WHITE_STEP, 100, 5, LeaveEarly, 100}, {MODE_HARDCORE_STEP, 150, 5, LeaveEarly, 150},
+        {MODE_HARDCORE_STEP, 60, 4, LayerGoes, 80}, {MODE_WHITE_STEP, 90, 4, LayerGoes, 90},
     };
     QvLevelManager* levels = QvLevelManager::sharedLevelManager();
     levels->currentStage = 3;
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", record " << c.record << ", end "
-                                        << c.end);
+        SCOPED_TRACE(testing::Message()
+                     << "mode " << c.mode << ", record " << c.record << ", end " << c.end);
         QvStepGameLayer* moves = openMoves(c.mode, c.record);
         ASSERT_TRUE(moves);
         for (int i = 0; i < c.chains; ++i) moves->onRemoveElements(makeRecords(5), true);

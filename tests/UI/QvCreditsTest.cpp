@@ -83,7 +83,7 @@ TEST_F(QvCreditsTest, RolesAndTheStudioRowFollowTheLanguage) {
         const struct {
             const char* key;
             float y;
-        } texts[] = {{"GAME_DESIGNERS", 0.90f}, {"CREDITS_PERSON_1", 0.85f},
+        } texts[] = {{"GAME_DESIGNERS", 0.90f},   {"CREDITS_PERSON_1", 0.85f},
                      {"CREDITS_PERSON_2", 0.80f}, {"PROGRAMMERS", 0.67f},
                      {"CREDITS_PERSON_4", 0.52f}, {"ART_DESIGNER", 0.40f},
                      {"CREDITS_PERSON_1", 0.35f}};
