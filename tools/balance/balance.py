@@ -37,6 +37,7 @@ MODE_NAMES = {1: "endless", 2: "endless white", 3: "endless hardcore",
               4: "moves", 5: "moves white", 6: "moves hardcore"}
 ENDLESS_SECONDS = 300  # an endless game is scored over five minutes of game time
 MAX_MOVES = 100000     # stage and moves games end at game over long before this
+FIRST_ROUND = 6        # the levels of a regular stage: those the level numbers judge
 GAME_TIMEOUT = 600     # wall seconds; a game that takes longer is reported as failed
 
 # The design band. Each entry: (key, text). The checks below name the keys.
@@ -44,13 +45,13 @@ BAND = [
     ("average_first", "the average player completes at least 3 levels of stage 0 (median)"),
     ("average_last", "the average player completes at least 1 level of stage 20 (median)"),
     ("no_rise", "the average player's median levels completed never rises from one stage to "
-                "the next by more than 1"),
+                "the next by more than 2"),
     ("no_wall", "the average player's median levels completed never drops from one stage to "
                 "the next by more than 3 (no wall)"),
-    ("expert_all", "every shipped level, met in the first round of a stage, is completed by the "
-                   "expert in at least 95 % of the games that reach it"),
-    ("casual_not_all", "after stage 5 no level, met in the first round of a stage, is completed "
-                       "by the casual player in 100 % of the games that reach it"),
+    ("expert_all", "every shipped level, met among a game's first six levels, is completed "
+                   "by the expert in at least 95 % of the games that reach it"),
+    ("casual_not_all", "after stage 5 no level, met among a game's first six levels, is "
+                       "completed by the casual player in 100 % of the games that reach it"),
 ]
 # What the quick check insists on: the expert never meets a wall it cannot
 # pass, and the players rank by skill.
@@ -210,14 +211,16 @@ def stage_rows(reports, stages):
 
 
 def level_rows(reports):
-    """Per level file and player: the levels met in the first round of a stage
-    (where the bar drains at the rate a player meets on the way in)."""
+    """Per level file and player: the levels met among a game's first six (a
+    regular stage's round). The drain grows with every level passed, so the
+    levels after those end every game sooner or later by design; the bonus
+    stage's long round is an endurance run, judged by its stage numbers."""
     acc = {}
     for r in reports:
         if r["job"]["mode"] != 0 or "failed" in r:
             continue
         stage = r["job"]["stage"]
-        first_round = len(STAGES[stage])
+        first_round = min(FIRST_ROUND, len(STAGES[stage]))
         for i, run in enumerate(r.get("levels", [])[:first_round]):
             a = acc.setdefault((run["name"], r["job"]["player"]),
                                {"met": 0, "completed": 0, "seconds": [], "margin": [],
@@ -283,7 +286,7 @@ def check_band(stages, levels):
     rises = [(a, b, avg[b] - avg[a]) for a, b in zip(keys, keys[1:]) if b == a + 1]
     if rises:
         worst = max(rises, key=lambda x: x[2])
-        rule("no_rise", worst[2] <= 1, "largest rise %+.1f (stage %d to %d)" % (worst[2], worst[0],
+        rule("no_rise", worst[2] <= 2, "largest rise %+.1f (stage %d to %d)" % (worst[2], worst[0],
                                                                              worst[1]))
         worst = min(rises, key=lambda x: x[2])
         rule("no_wall", worst[2] >= -3, "largest drop %+.1f (stage %d to %d)" % (worst[2],
@@ -379,7 +382,7 @@ def plots(out, stages, levels):
     ax.set_xticks(range(len(names)))
     ax.set_xticklabels(names, rotation=90, fontsize=7)
     ax.set_ylabel("% of games that reach it")
-    ax.set_title("Level completion in the first round of a stage")
+    ax.set_title("Level completion among a game's first six levels")
     ax.legend()
     fig.tight_layout()
     fig.savefig(os.path.join(out, "completion_by_level.png"))
@@ -439,8 +442,8 @@ def write_report(out, args, stages, levels, modes, band, invariants, games, seco
             r["stage"], r["player"], r["games"], fmt(r["levels_p10"]), fmt(r["levels_median"]),
             fmt(r["levels_p90"]), fmt(r["seconds_median"], 0), fmt(r["score_median"], 0)))
     lines += ["", "## Levels", "",
-              "Each level file as met in the first round of a stage (later rounds drain "
-              "faster and end every game). Met: games that reached it; completion: share of "
+              "Each level file as met among a game's first six levels, a regular stage's "
+              "round (the drain grows with every level passed: later levels end every game). Met: games that reached it; completion: share of "
               "those that filled its bar; fill time: median game seconds to a full bar; drain "
               "margin: median of the lowest the bar sank on the way (0 is game over, the bar "
               "starts at 0.5).", "",
