@@ -15,7 +15,7 @@ endif()
 find_package(Python3 COMPONENTS Interpreter)
 if(Python3_Interpreter_FOUND AND TARGET quorvel)
     qv_run_test(balance_budget levels TIMEOUT 120
-        CHECKS --expect "ok     expert_no_wall"
+        CHECKS --expect "ok     expert_no_wall" --expect "ok     levels_followed"
         COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/balance/balance.py --budget
                 --binary $<TARGET_FILE:quorvel> --jobs 4)
 endif()

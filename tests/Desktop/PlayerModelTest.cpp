@@ -21,7 +21,8 @@ BoardCopy board(std::vector<std::string> rows, int drop) {
     b.drop.assign(cells, drop);
     for (int r = 0; r < b.rows; ++r)
         for (int c = 0; c < b.columns; ++c) {
-            const char ch = rows[static_cast<std::size_t>(b.rows - 1 - r)][static_cast<std::size_t>(c)];
+            const char ch =
+                rows[static_cast<std::size_t>(b.rows - 1 - r)][static_cast<std::size_t>(c)];
             if (ch != '.') b.shape[static_cast<std::size_t>(c * b.rows + r)] = ch - '0';
         }
     return b;
@@ -48,12 +49,21 @@ TEST(PlayerModel, TheBoardCopySlidesAlongTheDropLines) {
         Chain removed;
         Rows after;
     } cases[] = {
-        {"falls toward row 0", DROP_DOWN, {"123", "456", "789"}, {{1, 0}, {1, 1}},
+        {"falls toward row 0",
+         DROP_DOWN,
+         {"123", "456", "789"},
+         {{1, 0}, {1, 1}},
          {"1.3", "4.6", "729"}},
         {"rises toward the top", DROP_UP, {"123", "456", "789"}, {{0, 2}}, {"423", "756", ".89"}},
-        {"slides to column 0", DROP_LEFT, {"123", "456", "789"}, {{0, 1}, {1, 1}},
+        {"slides to column 0",
+         DROP_LEFT,
+         {"123", "456", "789"},
+         {{0, 1}, {1, 1}},
          {"123", "6..", "789"}},
-        {"slides to the last column", DROP_RIGHT, {"123", "456", "789"}, {{2, 0}},
+        {"slides to the last column",
+         DROP_RIGHT,
+         {"123", "456", "789"},
+         {{2, 0}},
          {"123", "456", ".78"}},
         {"refills in place", DROP_NONE, {"123", "456", "789"}, {{1, 1}}, {"123", "4.6", "789"}},
     };

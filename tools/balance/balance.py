@@ -53,9 +53,6 @@ BAND = [
     ("casual_not_all", "after stage 5 no level, met among a game's first six levels, is "
                        "completed by the casual player in 100 % of the games that reach it"),
 ]
-# What the quick check insists on: the expert never meets a wall it cannot
-# pass, and the players rank by skill.
-INVARIANTS = ["expert_first_level", "expert_no_wall", "skill_order", "sane"]
 
 
 def parse_range(text):
@@ -311,6 +308,20 @@ def check_invariants(reports, stages):
            and r["job"]["mode"] not in (1, 2, 3) or r.get("moves", 0) <= 0]
     out.append(("sane", not bad, "every game played and ended (%d not)" % len(bad)
                 + "".join(" %s" % json.dumps(b["job"]) for b in bad[:5])))
+    # A stage game starts at its stage's first level (no tutorial), plays only
+    # that stage's levels, and its list of levels agrees with its count.
+    wrong = []
+    for r in reports:
+        if r["job"]["mode"] != 0 or "failed" in r:
+            continue
+        names = STAGES[r["job"]["stage"]]
+        runs = r.get("levels", [])
+        if (not runs or runs[0]["name"] != names[0] or any(l["name"] not in names for l in runs)
+                or sum(l["completed"] for l in runs) != r["levels_completed"]):
+            wrong.append(r["job"])
+    out.append(("levels_followed", not wrong, "stage games whose levels disagree with the stage "
+                "table or their count: %d" % len(wrong)
+                + "".join(" %s" % json.dumps(j) for j in wrong[:5])))
     expert = [r for r in reports if r["job"]["mode"] == 0 and r["job"]["player"] == "expert"
               and "failed" not in r]
     stuck = sorted({r["job"]["stage"] for r in expert if r["levels_completed"] < 1})
