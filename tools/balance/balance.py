@@ -404,30 +404,45 @@ def fmt(v, digits=1):
     return "%.*f" % (digits, v) if isinstance(v, float) else str(v)
 
 
-def write_report(out, args, stages, levels, modes, band, invariants, games, seconds, played,
-                 with_plots):
+CHOICE = {
+    "casual": "looks at 3 places and plays the first chain of 3 or more it sees, traced 3 to "
+              "5 long",
+    "average": "looks at 16 places and plays the longest chain, boosts it sets off and boosts "
+               "it makes counted in",
+    "expert": "looks at every cell; weighs its 8 best chains by the best chain a copy of the "
+              "board leaves after it slides (the refill unknown)",
+}
+
+
+def write_report(out, args, reports, stages, levels, modes, band, invariants, games, seconds,
+                 played, with_plots):
     lines = ["# Balance report", "",
              "Written by `tools/balance/balance.py`; do not edit by hand. Regenerate with",
              "", "```sh", "python3 tools/balance/balance.py --binary build/release/quorvel",
              "```", "",
-             "%d simulated games (%d seeds of each of %d stages and %d players; %d seeds of each "
-             "endless and moves mode and player). The last run played %d of them in %s of wall "
-             "time on %d parallel workers." % (games, args.seeds, len(args.stage_list),
-                                               len(args.player_list), args.mode_seeds, played,
-                                               clock(seconds), args.jobs), ""]
+             "%d simulated games: %d seeds of each of %d stages and %d players, and %d seeds "
+             "of each of %d endless and moves modes and player. Playing %d of them took %s of "
+             "wall time on %d parallel workers." % (
+                 games, args.seeds, len(args.stage_list), len(args.player_list),
+                 args.mode_seeds, len(args.mode_list), played, clock(seconds), args.jobs), ""]
     lines += ["## The players", "",
               "Each plays through real touches at a human pace in game time (the level bar "
               "drains in game time). Think: the time to find a move once the board is still "
               "(mean, plus or minus the spread); finger: the time from one cell of a chain to "
               "the next.", "",
               "| player | think (s) | finger (s per cell) | longest chain | how it chooses |",
-              "|---|---|---|---|---|",
-              "| casual | 2.0 ± 0.8 | 0.30 | 5 | the first chain of 3+ it sees in 3 places, "
-              "traced 3 to 5 long |",
-              "| average | 1.2 ± 0.4 | 0.18 | 10 | the longest chain from 16 places, boosts "
-              "counted in |",
-              "| expert | 0.8 ± 0.25 (0.6× while a combo runs) | 0.12 | 14 | every cell; its 8 "
-              "best chains weighed by the best chain left after the board slides |", ""]
+              "|---|---|---|---|---|"]
+    for p in args.player_list:
+        pace = next((r["player"] for r in reports if r["job"]["player"] == p and "player" in r),
+                    None)
+        if not pace:
+            continue
+        think = "%.2f ± %.2f" % (pace["think_seconds"], pace["think_spread_seconds"])
+        if pace["combo_think_share"] != 1:
+            think += " (× %.1f while a combo runs)" % pace["combo_think_share"]
+        lines.append("| %s | %s | %.2f | %d | %s |" % (p, think, pace["cell_seconds"],
+                                                       pace["longest_chain"], CHOICE[p]))
+    lines += [""]
     lines += ["## The design band", ""]
     status = {k: (ok, d) for k, ok, d in band}
     for key, text in BAND:
@@ -436,7 +451,14 @@ def write_report(out, args, stages, levels, modes, band, invariants, games, seco
             lines.append("- %s %s — %s" % ("**met**" if ok else "**not met**", text, detail))
         else:
             lines.append("- not measured in this run: %s" % text)
-    lines += ["", "Invariants the quick check (ctest `balance_budget`) insists on:", ""]
+    lines += ["", "How the band is read: a level's drain depends on its place in the game (it "
+              "grows with every level passed), not on its file. The rise tolerance is two "
+              "levels because the bonus stage 20 replays the early boards (the stage table "
+              "stays as it is). The casual player meets the late stages' first levels at the "
+              "slowest drain and, given time, fills them; a target that stopped it there would "
+              "stop the expert on the same file further into other stages, so where that rule "
+              "is not met the targets keep the expert's rule instead.",
+              "", "Invariants the quick check (ctest `balance_budget`) insists on:", ""]
     for key, ok, detail in invariants:
         lines.append("- %s `%s`: %s" % ("ok" if ok else "**FAILED**", key, detail))
     if with_plots:
@@ -516,7 +538,7 @@ def main():
         args.seeds, args.stages, args.modes, args.no_plots = 2, "0,10,20", "", True
     args.stage_list = parse_range(args.stages)
     args.player_list = [p for p in args.players.split(",") if p]
-    mode_list = parse_range(args.modes)
+    mode_list = args.mode_list = parse_range(args.modes)
     if not os.access(args.binary, os.X_OK):
         sys.exit("balance: no binary at %s (build it, or name it with --binary)" % args.binary)
     if any(p not in PLAYERS for p in args.player_list) or any(
@@ -541,6 +563,22 @@ def main():
     finally:
         if scratch:
             shutil.rmtree(scratch, ignore_errors=True)
+    if not scratch:
+        # The wall time of every run that played into this work folder: a
+        # resumed report still says what all its games took.
+        log = os.path.join(args.work, "runs.json")
+        try:
+            with open(log, encoding="utf-8") as f:
+                runs = json.load(f)
+        except (OSError, ValueError):
+            runs = []
+        if played:
+            runs.append({"played": played, "seconds": round(seconds, 1), "jobs": args.jobs})
+            with open(log + ".tmp", "w", encoding="utf-8") as f:
+                json.dump(runs, f)
+            os.replace(log + ".tmp", log)
+        seconds = sum(r["seconds"] for r in runs)
+        played = sum(r["played"] for r in runs)
 
     stages = stage_rows(reports, args.stage_list)
     levels = level_rows(reports)
@@ -559,11 +597,11 @@ def main():
     write_csv(os.path.join(args.out, "games.csv"), game_rows(reports))
     if not args.no_plots:
         plots(args.out, stages, levels)
-    write_report(args.out, args, stages, levels, modes, band, invariants, len(jobs), seconds,
+    write_report(args.out, args, reports, stages, levels, modes, band, invariants, len(jobs), seconds,
                  played, not args.no_plots)
     for key, ok, detail in band:
         print("%s band %s: %s" % ("met   " if ok else "NOT MET", key, detail))
-    print("balance: %d games, %s wall for the %d played now; report in %s" % (
+    print("balance: %d games, %s of wall time for the %d played; report in %s" % (
         len(jobs), clock(seconds), played, os.path.join(args.out, "report.md")))
 
 
