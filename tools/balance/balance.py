@@ -418,7 +418,7 @@ def write_report(out, args, reports, stages, levels, modes, band, invariants, ga
                  played, with_plots):
     lines = ["# Balance report", "",
              "Written by `tools/balance/balance.py`; do not edit by hand. Regenerate with",
-             "", "```sh", "python3 tools/balance/balance.py --binary build/release/quorvel",
+             "", "```sh", "rm -rf build/balance && tools/balance/balance.py --jobs 8",
              "```", "",
              "%d simulated games: %d seeds of each of %d stages and %d players, and %d seeds "
              "of each of %d endless and moves modes and player. Playing %d of them took %s of "
