@@ -23,8 +23,10 @@ if [ "${1:-}" = "--tests" ]; then
   arm64_pkgs+=(libjsoncpp-dev:arm64)
 fi
 if [ "${1:-}" = "--tools" ]; then
-  # Only for remaking the assets: vector drawing and sound synthesis.
+  # Only for remaking the assets: vector drawing and sound synthesis; and
+  # the balance report's plots.
   pkgs+=(python3-cairo python3-numpy sox lame fonts-play fonts-comfortaa fonts-wqy-microhei)
+  pkgs+=(python3-matplotlib)
 fi
 missing=()
 for p in "${pkgs[@]}"; do

@@ -327,6 +327,13 @@ void QvLevelManager::generateLevelSequence() {
     levelsPassed = 0;
 }
 
+std::string QvLevelManager::currentLevelName() {
+    if (firstStart) return "tutorial_" + std::to_string(levelIndex + 1);
+    StageVO& stage = playedStage();
+    if (levelIndex < 0 || levelIndex >= stage.sequence.count()) return {};
+    return stage.sequence[static_cast<std::size_t>(levelIndex)].getString();
+}
+
 void QvLevelManager::generateStageSequence(StageVO& stage) {
     stage.sequence.clear();
     for (int k = 0; k < stage.levelCount; ++k) stage.sequence.Add(zelString(stage.levels[k]));

@@ -82,6 +82,9 @@ public:
 
     const StageVO& getStage(int stage) const;
     int getLevelIndex() const { return levelIndex; }
+    // The name of the stage level being played ("7_h"); "tutorial_N" on a
+    // tutorial board.
+    std::string currentLevelName();
     int getLevelsPassed() const { return levelsPassed; }
     GameMode getCurrentMode() const { return currentMode; }
     bool isFirstStart() const { return firstStart; }

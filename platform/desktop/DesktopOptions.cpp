@@ -6,6 +6,8 @@
 #include <cstring>
 #include <string_view>
 
+#include "PlayerModel.h"
+
 namespace {
 
 bool parseLong(const char* text, long& out) {
@@ -57,10 +59,14 @@ const char* desktopUsage() {
            "                       at game over, once the game-over dialog has counted up\n"
            "                       its score), or without either the whole game from\n"
            "                       launch, taking the seven modes in turn through the menu\n"
+           "  --player NAME        with --play and --autoplay: play as a simulated player,\n"
+           "                       casual, average or expert, at that player's pace in\n"
+           "                       game time (stage mode skips the tutorial)\n"
            "  --report FILE        at exit, write a JSON summary of the run (moves, chains,\n"
            "                       score and score at the start, levels completed, moves\n"
-           "                       left, result, frames, seconds, state hash; from launch\n"
-           "                       also the games played and the screens shown)\n"
+           "                       left, result, frames, seconds, state hash; the player's\n"
+           "                       pace and each stage level played, with its time; from\n"
+           "                       launch also the games played and the screens shown)\n"
            "  --scene NAME         an engine scene in place of the game:\n"
            "                         test    every kind of node on one screen; drag the mouse\n"
            "                         sheets  every frame of the sprite sheets; drag to scroll\n"
@@ -140,6 +146,13 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             const char* v = needValue();
             if (v && (!parseLong(v, o.autoplay) || o.autoplay < 0))
                 o.error = "--autoplay takes a count of moves";
+        } else if (a == "--player") {
+            if (const char* v = needValue()) {
+                o.player = v;
+                if (!PlayerModel::find(o.player))
+                    o.error =
+                        "unknown player " + o.player + "; the players are: " + PlayerModel::names();
+            }
         } else if (a == "--play") {
             long m = 0;
             const char* v = needValue();
@@ -187,6 +200,8 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
     if (o.error.empty() && o.play >= 0 && (!o.level.empty() || !o.scene.empty()))
         o.error = "--play excludes --level and --scene";
     if (o.error.empty() && o.stage >= 0 && o.play != 0) o.error = "--stage needs --play 0";
+    if (o.error.empty() && !o.player.empty() && (o.play < 0 || o.autoplay < 0))
+        o.error = "--player needs --play and --autoplay";
     if (o.error.empty() && !o.replay.empty() && !o.record.empty())
         o.error = "--replay and --record exclude each other";
     if (o.error.empty() && !o.replay.empty() &&

@@ -18,6 +18,7 @@ struct DesktopOptions {
     std::string level;               // the level sandbox: "1", "1_h", "mini", "tutorial_3"
     int mode = 0;                    // GameMode of the sandbox board
     long autoplay = -1;              // moves played by themselves (-1: none)
+    std::string player;              // the autoplay's player model (empty: the plain autoplay)
     int play = -1;                   // the play screen of this GameMode (-1: none)
     int stage = -1;                  // its stage, 0..20 (-1: the player's current one)
     std::string report;              // JSON summary of the run written at exit

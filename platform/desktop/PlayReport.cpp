@@ -5,6 +5,7 @@
 #include <chrono>
 #include <fstream>
 
+#include "PlayerModel.h"
 #include "base/Log.h"
 #include "base/Ref.h"
 #include "core/Director.h"
@@ -62,6 +63,28 @@ std::string PlayReport::toJson() const {
         Json::Value names(Json::arrayValue);
         for (const std::string& name : screens) names.append(name);
         v["screens"] = names;
+    }
+    if (player) {
+        Json::Value p(Json::objectValue);
+        p["name"] = player->name;
+        p["think_seconds"] = player->thinkSeconds;
+        p["think_spread_seconds"] = player->thinkSpread;
+        p["cell_seconds"] = player->cellSeconds;
+        p["combo_think_share"] = player->comboHurry;
+        p["longest_chain"] = player->longest;
+        v["player"] = p;
+    }
+    if (mode == 0) {
+        Json::Value runs(Json::arrayValue);
+        for (const LevelRun& run : levels) {
+            Json::Value l(Json::objectValue);
+            l["name"] = run.name;
+            l["completed"] = run.completed;
+            l["seconds"] = run.seconds;
+            l["lowest_fill"] = run.lowestFill;
+            runs.append(l);
+        }
+        v["levels"] = runs;
     }
     Json::StreamWriterBuilder builder;
     builder["indentation"] = "  ";

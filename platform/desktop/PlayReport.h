@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+struct PlayerModel;
+
 struct PlayReport {
     int mode = -1;
     int stage = -1;
@@ -19,7 +21,18 @@ struct PlayReport {
     bool gameOver = false;  // "game over", else "playing"
     long frames = 0;
     double wallSeconds = 0;
-    std::string stateHash;  // of the run's last frame (16 hex digits)
+    std::string stateHash;                // of the run's last frame (16 hex digits)
+    const PlayerModel* player = nullptr;  // the autoplay's player model, if any
+    // The stage levels in the order played: the level's name ("7_h"), whether
+    // its bar filled, the game seconds from its start to a full bar (or to the
+    // end) and the lowest the bar sank meanwhile (0 at game over).
+    struct LevelRun {
+        std::string name;
+        bool completed = false;
+        double seconds = -1;
+        double lowestFill = 1;
+    };
+    std::vector<LevelRun> levels;
 
     // A run from launch: every game played, and the screens in the order shown.
     struct Game {

@@ -6,11 +6,13 @@
 #include "DesktopInput.h"
 #include "DesktopSheets.h"
 #include "PlayReport.h"
+#include "PlayerModel.h"
 #include "QvAppLifecycle.h"
 #include "QvBaseGameLayer.h"
 #include "QvBoardCursor.h"
 #include "QvGame.h"
 #include "QvGameScene.h"
+#include "QvGrid.h"
 #include "QvLevelManager.h"
 #include "QvMainGameLayer.h"
 #include "QvPoolManager.h"
@@ -32,8 +34,8 @@ namespace {
 // ends a frame after its last lift.
 class PlayDriver : public eng::Ref, public eng::KeypadDelegate {
 public:
-    PlayDriver(int mode, long moves, long seed, bool cursor)
-        : mode_(mode), moves_(moves), seed_(seed), cursor_(cursor) {
+    PlayDriver(int mode, long moves, long seed, bool cursor, const PlayerModel* model)
+        : mode_(mode), moves_(moves), seed_(seed), cursor_(cursor), model_(model) {
         eng::KeypadDispatcher::getInstance().addDelegate(this);
     }
     ~PlayDriver() override { eng::KeypadDispatcher::getInstance().removeDelegate(this); }
@@ -43,6 +45,8 @@ public:
         if (!layer || !layer->getBoard()) return;
         // In a window, every board the screen shows gets the keyboard's and the gamepad's cursor.
         if (cursor_) QvBoardCursor::attachTo(layer->getBoard());
+        ++frame_;
+        followLevels(layer);
         fill(report_, layer);
         if (moves_ < 0 || finished_) return;
         if (layer->isGameOver()) {
@@ -58,8 +62,18 @@ public:
         }
         if (!autoplay_ || autoplay_game_ != layer->getBoard()) {
             autoplay_game_ = layer->getBoard();
-            autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_,
-                                                          seed_ + played_);
+            if (model_) {
+                autoplay_ = std::make_unique<SandboxAutoplay>(
+                    autoplay_game_, moves_ - played_, seed_ + played_, model_, [] {
+                        QvBaseGameLayer* l = currentLayer();
+                        QvGrid* grid = l ? l->getGrid() : nullptr;
+                        const float coef = grid ? grid->getComboCoefStatus() : 1.0f;
+                        return coef == -1.0f || coef > 1.0f;
+                    });
+            } else {
+                autoplay_ = std::make_unique<SandboxAutoplay>(autoplay_game_, moves_ - played_,
+                                                              seed_ + played_);
+            }
             playedBefore_ = played_;
         }
         if (layer->isPaused() || layer->isLeaving()) return;
@@ -78,6 +92,38 @@ public:
     const PlayReport& report() const { return report_; }
 
 private:
+    // Each stage level as it is played: its file, whether the bar filled, how
+    // long it took and how low the bar sank on the way.
+    void followLevels(QvBaseGameLayer* layer) {
+        auto* stage = dynamic_cast<QvMainGameLayer*>(layer);
+        if (!stage) return;
+        std::vector<PlayReport::LevelRun>& runs = levelRuns_;
+        const bool open = !runs.empty() && runs.back().seconds < 0;
+        const double now = static_cast<double>(frame_) / 60.0;
+        if (open) {
+            PlayReport::LevelRun& run = runs.back();
+            if (stage->getLevelsCompletedThisGame() > completedSeen_ || stage->isLevelComplete()) {
+                completedSeen_ = stage->getLevelsCompletedThisGame();
+                run.completed = true;
+                run.seconds = now - levelStart_;
+            } else if (stage->isGameOver()) {
+                run.seconds = now - levelStart_;
+                run.lowestFill = 0;
+            } else {
+                run.lowestFill =
+                    std::min(run.lowestFill, static_cast<double>(stage->getProgress()));
+            }
+            return;
+        }
+        completedSeen_ = stage->getLevelsCompletedThisGame();
+        if (stage->isLevelComplete() || stage->isGameOver() || !stage->getLevel()) return;
+        PlayReport::LevelRun run;
+        run.name = QvLevelManager::sharedLevelManager()->currentLevelName();
+        run.lowestFill = stage->getProgress();
+        levelStart_ = now;
+        runs.push_back(run);
+    }
+
     void fill(PlayReport& r, QvBaseGameLayer* layer) {
         r.mode = mode_;
         r.stage = QvLevelManager::sharedLevelManager()->currentStage;
@@ -101,6 +147,11 @@ private:
         }
         auto* moves = dynamic_cast<QvStepGameLayer*>(layer);
         r.movesLeft = moves ? moves->getMovesLeft() : -1;
+        r.player = model_;
+        r.levels = levelRuns_;
+        // A level still being played when the run ends counts what it took so far.
+        if (!r.levels.empty() && r.levels.back().seconds < 0)
+            r.levels.back().seconds = static_cast<double>(frame_) / 60.0 - levelStart_;
     }
 
     static QvBaseGameLayer* currentLayer() {
@@ -130,8 +181,13 @@ private:
     bool cursor_;
     long played_ = 0, playedBefore_ = 0;
     bool finished_ = false;
+    const PlayerModel* model_;
     std::unique_ptr<SandboxAutoplay> autoplay_;
     QvGame* autoplay_game_ = nullptr;
+    long frame_ = 0;
+    double levelStart_ = 0;
+    int completedSeen_ = 0;
+    std::vector<PlayReport::LevelRun> levelRuns_;
     PlayReport report_;
 };
 
@@ -162,10 +218,12 @@ bool startPlayScreen(const DesktopOptions& options) {
         eng::log("play: the pools could not be built");
         return false;
     }
-    if (options.play != MODE_STAGES) {
+    if (options.play != MODE_STAGES || !options.player.empty()) {
         // The endless and moves games are chosen on the menu, which opens
         // only once the tutorial is behind the player: opened directly, they
-        // find it so, rather than a tutorial board in an endless game.
+        // find it so, rather than a tutorial board in an endless game. A
+        // simulated player has played before too: stage mode starts at the
+        // stage's first level, not at the tutorial.
         auto& store = eng::UserDefault::getInstance();
         if (store.getIntegerForKey("IS_FIRST_START", 1) != 0) {
             eng::log("play: mode %d comes after the tutorial; the tutorial counts as played",
@@ -187,8 +245,9 @@ bool startPlayScreen(const DesktopOptions& options) {
     static PlayLifecycle lifecycle;
     eng::Application::getInstance().setDelegate(&lifecycle);
 
-    playDriver() = std::make_unique<PlayDriver>(options.play, options.autoplay,
-                                                options.seed.value_or(0), !options.headless);
+    playDriver() =
+        std::make_unique<PlayDriver>(options.play, options.autoplay, options.seed.value_or(0),
+                                     !options.headless, PlayerModel::find(options.player));
     PlayDriver* driver = playDriver().get();
     eng::Director::getInstance().getScheduler()->scheduleUpdate(
         driver, 0, false, [driver](float) { driver->step(); });

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "DesktopInput.h"
+#include "PlayerModel.h"
 #include "QvBoardElement.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
@@ -49,6 +50,13 @@ SandboxAutoplay::SandboxAutoplay(QvGame* game, long moves, long seed) : game_(ga
     rng_[0] = 0x330e;
     rng_[1] = static_cast<unsigned short>(seed);
     rng_[2] = static_cast<unsigned short>(seed >> 16);
+}
+
+SandboxAutoplay::SandboxAutoplay(QvGame* game, long moves, long seed, const PlayerModel* model,
+                                 std::function<bool()> comboRunning)
+    : SandboxAutoplay(game, moves, seed) {
+    model_ = model;
+    comboRunning_ = std::move(comboRunning);
 }
 
 long SandboxAutoplay::draw() {
@@ -115,7 +123,7 @@ bool SandboxAutoplay::step() {
     if (sliding_) {
         if (next_ < chain_.size()) {
             touch(1, chain_[next_++]);
-            wait_ = kStepFrames;
+            wait_ = model_ ? model_->cellFrames() : kStepFrames;
             return false;
         }
         touch(2, chain_.back());
@@ -128,10 +136,21 @@ bool SandboxAutoplay::step() {
         return played_ >= moves_;
     }
     if (!settled() && ++settling_ < kSettleLimit) return false;
-    // Start from a random cell so that the game does not always play the
-    // same corner.
-    const long start = draw();
-    chain_ = findChain(game_, 3 + static_cast<int>(draw() % 4), start);
+    if (model_ && !thought_) {
+        // A person needs a moment to find a move on the board now still.
+        thought_ = true;
+        wait_ = model_->thinkFrames(draw(), comboRunning_ && comboRunning_());
+        return false;
+    }
+    thought_ = false;
+    if (model_) {
+        chain_ = model_->choose(BoardCopy::of(*game_->getLogic()), [this] { return draw(); });
+    } else {
+        // Start from a random cell so that the game does not always play the
+        // same corner.
+        const long start = draw();
+        chain_ = findChain(game_, 3 + static_cast<int>(draw() % 4), start);
+    }
     if (chain_.empty()) {
         // No chain left: the rules usually refresh the board; look again
         // later, and give up on it if they do not. A finger's timing is never
@@ -152,6 +171,6 @@ bool SandboxAutoplay::step() {
     touch(0, chain_.front());
     next_ = 1;
     sliding_ = true;
-    wait_ = kStepFrames;
+    wait_ = model_ ? model_->cellFrames() : kStepFrames;
     return false;
 }

@@ -4,10 +4,12 @@
 // chain by the rules (same shape, each cell a neighbour of the last), presses
 // on its first cell, slides along it one cell every few frames, and lifts.
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
 class QvGame;
+struct PlayerModel;
 
 class SandboxAutoplay {
 public:
@@ -24,6 +26,11 @@ public:
     // generator of its own, seeded with `seed`, so the game's own draws are
     // the same whether a finger or the autoplay plays (and in a replay).
     SandboxAutoplay(QvGame* game, long moves, long seed);
+    // Plays as `model` does: it thinks for the model's time on each settled
+    // board, picks the model's chain and slides at the model's speed.
+    // `comboRunning` tells it whether a combo is being built.
+    SandboxAutoplay(QvGame* game, long moves, long seed, const PlayerModel* model,
+                    std::function<bool()> comboRunning);
 
     // One frame. True once every move has been played.
     bool step();
@@ -54,4 +61,7 @@ private:
     int settling_ = 0;
     int chainless_ = 0;
     unsigned short rng_[3];
+    const PlayerModel* model_ = nullptr;
+    std::function<bool()> comboRunning_;
+    bool thought_ = false;  // the model has thought about the settled board
 };

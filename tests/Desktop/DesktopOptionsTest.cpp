@@ -63,6 +63,9 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
         {{"--stage", "3"}, "--stage needs --play 0"},
         {{"--play", "0", "--level", "1"}, "--play excludes --level and --scene"},
         {{"--sceen", "test"}, "unknown option --sceen"},
+        {{"--play", "0", "--autoplay", "5", "--player", "pro"},
+         "unknown player pro; the players are: casual, average, expert"},
+        {{"--play", "0", "--player", "casual"}, "--player needs --play and --autoplay"},
     };
     for (const auto& c : cases) {
         std::string joined;
