@@ -343,6 +343,33 @@ void QvBaseGameLayer::onTouchEnded(eng::Touch* touch) {
 
 // --- scoring ------------------------------------------------------------------------
 
+eng::Vec2 QvBaseGameLayer::addTopBarBacking(eng::Node* bar) {
+    auto* manager = QvPlatformeManager::manager();
+    const int W = manager->getWidth(), H = manager->getHeight();
+    eng::Sprite* back = manager->getSprite("progres_bar_bg", 0);
+    if (!back) back = eng::Sprite::create();
+    const eng::Size b = back->getContentSize();
+    back->setAnchorPoint({0.5f, 1});
+    back->setPositionY(H / 2.0f + 0.3f * b.height);
+    bar->setPositionY(back->getPositionY() - 0.605f * b.height);
+    topPanel->addChild(back, 2);
+    return {static_cast<float>(W / 4) + 0.25f * b.width, bar->getPositionY()};
+}
+
+QvBaseGameLayer::RemovalTally QvBaseGameLayer::tallyRemoval(const RecordList& records) {
+    RemovalTally t;
+    for (const ElementData* r : records) {
+        if (!r) break;
+        if (r->boostType == BOOST_MONEY) ++t.money;
+        if (r->byBoost) {
+            t.bonus += r->scoreGroup;
+        } else {
+            ++t.plain;
+        }
+    }
+    return t;
+}
+
 void QvBaseGameLayer::onRemoveElements(const RecordList&, bool) {}
 
 int QvBaseGameLayer::convertCountElementToScore(int count) {

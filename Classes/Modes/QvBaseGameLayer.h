@@ -130,6 +130,19 @@ protected:
     explicit QvBaseGameLayer(GameMode mode);
     bool init() override;
 
+    // What a removed chain is made of: coin boosts set off, the points the
+    // boosts' victims bring, and the plain elements the chain's score counts.
+    struct RemovalTally {
+        int money = 0;
+        int bonus = 0;
+        int plain = 0;
+    };
+    static RemovalTally tallyRemoval(const RecordList& records);
+    // The stage and moves screens' bar backing ("progres_bar_bg") added to the
+    // top panel with `bar` placed in it; returns the side displays' distance
+    // from the middle (x) and the bar's height on the panel (y).
+    eng::Vec2 addTopBarBacking(eng::Node* bar);
+
     // Writes the run's score and the stage's high score, once per game:
     // leaving and game over both reach it.
     void saveRunScore();

@@ -73,21 +73,12 @@ void QvMainGameLayer::onEnter() {
     topPanel->addChild(levelBar.get(), 10);
 
     auto* manager = QvPlatformeManager::manager();
-    const int W = manager->getWidth(), H = manager->getHeight();
     const float E = static_cast<float>(manager->getElementSize());
     totalWidget = QvScoreWidget::create(0.5f * E, false);
     topPanel->addChild(totalWidget.get(), 2);
 
-    eng::Sprite* back = manager->getSprite("progres_bar_bg", 0);
-    if (!back) back = eng::Sprite::create();
-    const eng::Size b = back->getContentSize();
-    back->setAnchorPoint({0.5f, 1});
-    back->setPositionY(H / 2.0f + 0.3f * b.height);
-    levelBar->setPositionY(back->getPositionY() - 0.605f * b.height);
-    topPanel->addChild(back, 2);
-
-    const float barY = levelBar->getPositionY();
-    const float side = static_cast<float>(W / 4) + 0.25f * b.width;
+    const eng::Vec2 bar = addTopBarBacking(levelBar.get());
+    const float side = bar.x, barY = bar.y;
     scoreWidget->setPosition(side, barY - 0.05f * E);
     totalWidget->setPosition(-side, barY - 0.05f * E);
     totalWidget->setScore(0, 0);
@@ -142,20 +133,11 @@ void QvMainGameLayer::onRemoveElements(const RecordList& records, bool apply) {
         pointsRun = 0;
         return;
     }
-    int money = 0, bonus = 0, plain = 0;
-    for (const ElementData* r : records) {
-        if (!r) break;
-        if (r->boostType == BOOST_MONEY) ++money;
-        if (r->byBoost) {
-            bonus += r->scoreGroup;
-        } else {
-            ++plain;
-        }
-    }
-    if (apply && money > 0) addMoneyCount(money);
+    const RemovalTally tally = tallyRemoval(records);
+    if (apply && tally.money > 0) addMoneyCount(tally.money);
 
-    const double f = convertCountElementToScore(plain);
-    const int points = bonus + static_cast<int>(std::trunc(f + f * (levelStarts * 0.1)));
+    const double f = convertCountElementToScore(tally.plain);
+    const int points = tally.bonus + static_cast<int>(std::trunc(f + f * (levelStarts * 0.1)));
     addScore(points, apply, false);
     if (!apply) return;
     ++chainsScored_;
@@ -175,8 +157,8 @@ void QvMainGameLayer::onRemoveElements(const RecordList& records, bool apply) {
     } else {
         levelBar->setProgress(progress, 0.1f);
     }
-    elementsRemoved += plain;
-    countAchievements(plain, points, records);
+    elementsRemoved += tally.plain;
+    countAchievements(tally.plain, points, records);
 }
 
 void QvMainGameLayer::countAchievements(int plain, int points, const RecordList& records) {

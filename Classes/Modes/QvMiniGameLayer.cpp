@@ -54,18 +54,9 @@ void QvMiniGameLayer::onEnter() {
 
 void QvMiniGameLayer::onRemoveElements(const RecordList& records, bool apply) {
     if (records.empty()) return;
-    int money = 0, bonus = 0, plain = 0;
-    for (const ElementData* r : records) {
-        if (!r) break;
-        if (r->boostType == BOOST_MONEY) ++money;
-        if (r->byBoost) {
-            bonus += r->scoreGroup;
-        } else {
-            ++plain;
-        }
-    }
-    if (apply && money > 0) addMoneyCount(money);
-    addScore(convertCountElementToScore(plain) + bonus, apply, true);
+    const RemovalTally tally = tallyRemoval(records);
+    if (apply && tally.money > 0) addMoneyCount(tally.money);
+    addScore(convertCountElementToScore(tally.plain) + tally.bonus, apply, true);
     if (apply) ++chainsScored_;
     // Not written here: a flush waits for the disk (a frame or more on a
     // busy one), which a chain's burst should not; see showPauseScreen.

@@ -48,7 +48,6 @@ void QvStepGameLayer::onEnter() {
     record = QvLevelManager::sharedLevelManager()->getRape(true);
 
     auto* manager = QvPlatformeManager::manager();
-    const int W = manager->getWidth(), H = manager->getHeight();
     const float E = static_cast<float>(manager->getElementSize());
     recordLabel = eng::RefPtr<QvLabelTTF>::adopt(
         QvLabelTTF::create(zelString("%1").arg(record).c_str(), 0.4f * E, {}));
@@ -57,16 +56,8 @@ void QvStepGameLayer::onEnter() {
         topPanel->addChild(recordLabel.get(), 2);
     }
 
-    eng::Sprite* back = manager->getSprite("progres_bar_bg", 0);
-    if (!back) back = eng::Sprite::create();
-    const eng::Size b = back->getContentSize();
-    back->setAnchorPoint({0.5f, 1});
-    back->setPositionY(H / 2.0f + 0.3f * b.height);
-    movesBar->setPositionY(back->getPositionY() - 0.605f * b.height);
-    topPanel->addChild(back, 2);
-
-    const float barY = movesBar->getPositionY();
-    const float side = static_cast<float>(W / 4) + 0.25f * b.width;
+    const eng::Vec2 bar = addTopBarBacking(movesBar.get());
+    const float side = bar.x, barY = bar.y;
     scoreWidget->setPosition(side, barY - 0.05f * E);
     scoreWidget->setScore(0, 0);
     if (recordLabel) recordLabel->setPosition(-side, barY - 0.05f * E);
@@ -92,18 +83,9 @@ void QvStepGameLayer::onRemoveElements(const RecordList& records, bool apply) {
     // After the last move nothing counts any more: a boost still firing, a
     // group tapped in the same frame.
     if (records.empty() || movesLeft <= 0) return;
-    int money = 0, bonus = 0, plain = 0;
-    for (const ElementData* r : records) {
-        if (!r) break;
-        if (r->boostType == BOOST_MONEY) ++money;
-        if (r->byBoost) {
-            bonus += r->scoreGroup;
-        } else {
-            ++plain;
-        }
-    }
-    if (apply && money > 0) addMoneyCount(money);
-    addScore(convertCountElementToScore(plain) + bonus, apply, false);
+    const RemovalTally tally = tallyRemoval(records);
+    if (apply && tally.money > 0) addMoneyCount(tally.money);
+    addScore(convertCountElementToScore(tally.plain) + tally.bonus, apply, false);
     if (!apply) return;
     ++chainsScored_;
     --movesLeft;

@@ -3,11 +3,11 @@
 #include <json/json.h>
 
 #include <cstdlib>
-#include <memory>
 #include <optional>
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace {
 
@@ -19,17 +19,8 @@ std::optional<QvSocialConfig>& cached() {
 Json::Value readSocialSection() {
     auto text = eng::FileUtils::getInstance().getStringFromFile(QvSocialConfig::kFile);
     if (!text) return Json::Value();  // FileUtils has named the file
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    bool ok = false;
-    try {
-        ok = reader->parse(text->data(), text->data() + text->size(), &root, &errors);
-    } catch (const Json::Exception&) {
-        ok = false;  // nested deeper than the reader's limit
-    }
-    if (!ok || !root.isObject()) {
+    if (!eng::parseJson(*text, &root) || !root.isObject()) {
         eng::log("%s cannot be read as a JSON object: no social settings", QvSocialConfig::kFile);
         return Json::Value();
     }

@@ -2,11 +2,11 @@
 
 #include <json/json.h>
 
-#include <memory>
 #include <optional>
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
+#include "services/JsonText.h"
 
 namespace {
 
@@ -18,17 +18,8 @@ std::optional<QvStudioConfig>& cached() {
 Json::Value readRoot() {
     auto text = eng::FileUtils::getInstance().getStringFromFile(QvStudioConfig::kFile);
     if (!text) return Json::Value();  // FileUtils has named the file
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    std::string errors;
-    bool ok = false;
-    try {
-        ok = reader->parse(text->data(), text->data() + text->size(), &root, &errors);
-    } catch (const Json::Exception&) {
-        ok = false;  // nested deeper than the reader's limit
-    }
-    if (!ok || !root.isObject()) {
+    if (!eng::parseJson(*text, &root) || !root.isObject()) {
         eng::log("%s cannot be read as a JSON object: no studio pages and no credits",
                  QvStudioConfig::kFile);
         return Json::Value();
