@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BoardViewFixture.h"
+#include "PoolsGLFixture.h"
 #include "QvPlatformeManager.h"
 #include "TestSupport.h"
 #include "render/GLRenderer.h"
@@ -27,30 +28,7 @@ std::vector<HSVTexture2D*> everyPicture(const QvPoolManager& pools) {
     return all;
 }
 
-class QvPoolAtlasGL : public ::testing::Test {
-protected:
-    void SetUp() override {
-        auto& d = eng::Director::getInstance();
-        d.reset();
-        d.setWinSize({720, 1280});
-        view = qvtest::offscreenView(64, 64);
-        QV_SKIP_WITHOUT_GL(view)
-        gl = eng::GLRenderer::create(*view);
-        ASSERT_TRUE(gl);
-        d.setRenderer(gl.get());
-        auto& cache = eng::SpriteFrameCache::getInstance();
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("hd/quorvel_main.plist"));
-        ASSERT_TRUE(cache.addSpriteFramesWithFile("hd/quorvel_gradient.plist"));
-    }
-    void TearDown() override {
-        eng::Director::getInstance().reset();
-        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
-        gl.reset();
-        view.reset();
-    }
-    std::unique_ptr<eng::GLView> view;
-    std::unique_ptr<eng::GLRenderer> gl;
-};
+class QvPoolAtlasGL : public qvtest::PoolsGLFixture {};
 
 }  // namespace
 
