@@ -2,15 +2,14 @@
 
 #include <json/json.h>
 
-#include <memory>
-#include <optional>
 #include <string>
-#include <utility>
+#include <string_view>
 #include <vector>
 
 #include "LocalizedString.h"
 #include "PlatformWrapper.h"
 #include "QvFormBody.h"
+#include "QvSocialAnswer.h"
 #include "QvSocialConfig.h"
 #include "base/Log.h"
 #include "services/Application.h"
@@ -78,26 +77,6 @@ std::string loggable(const std::vector<char>& data) {
         text += " ... (" + std::to_string(more) + " more bytes)";
     }
     return text;
-}
-
-// The parsed body, or nothing (after the log lines) when it is not JSON.
-std::optional<Json::Value> parse(const std::vector<char>& data) {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    Json::Value root;
-    std::string errors;
-    bool ok = false;
-    try {
-        ok = reader->parse(data.data(), data.data() + data.size(), &root, &errors);
-    } catch (const Json::Exception& e) {
-        // Nested deeper than the reader's stack limit.
-        errors = e.what();
-    }
-    if (!ok) {
-        eng::log("Failed to parse configuration\n%s", withoutTokens(errors).c_str());
-        return std::nullopt;
-    }
-    return root;
 }
 
 }  // namespace
@@ -189,7 +168,8 @@ void HttpManager::receive(Network network, eng::HttpResponse* response) {
     const bool facebook = network == Network::Facebook;
     const char* name = facebook ? "Facebook" : "VKontakte";
     const long code = response->getResponseCode();
-    eng::log("HttpManager: %s answer: %s", name, loggable(response->getResponseData()).c_str());
+    const std::vector<char>& data = response->getResponseData();
+    eng::log("HttpManager: %s answer: %s", name, loggable(data).c_str());
     eng::log("code = %ld", code);
 
     Pending& waiting = pending(network);
@@ -202,29 +182,29 @@ void HttpManager::receive(Network network, eng::HttpResponse* response) {
     const Pending answered = waiting;
     waiting = Pending{};
 
-    if (code < 0) return;  // no answer; the client has said why
-    if (code != 200) {
-        if (facebook) {
-            // The player gets a short message; what the server said stays in the log.
-            eng::Application::getInstance().showMessageBox(LocalizedString("POST_FAILED"),
-                                                           std::to_string(code));
-        }
-        return;
+    const QvSocialAnswer answer =
+        QvReadSocialAnswer(facebook ? QvSocialNetwork::Facebook : QvSocialNetwork::Vkontakte, code,
+                           std::string_view(data.data(), data.size()));
+    switch (answer.kind) {
+        case QvSocialAnswer::Kind::NoAnswer:
+            return;  // the client has said why
+        case QvSocialAnswer::Kind::BadStatus:
+            if (facebook) {
+                // The player gets a short message; what the server said stays in the log.
+                eng::Application::getInstance().showMessageBox(LocalizedString("POST_FAILED"),
+                                                               std::to_string(code));
+            }
+            return;
+        case QvSocialAnswer::Kind::NotJson:
+            eng::log("Failed to parse configuration\n%s", withoutTokens(answer.error).c_str());
+            return;
+        case QvSocialAnswer::Kind::Nothing:
+            if (!facebook) eng::log("HttpManager: the VKontakte answer holds no \"response\"");
+            return;
+        case QvSocialAnswer::Kind::Delivered:
+            acknowledge(answered, answer.value);
+            return;
     }
-    std::optional<Json::Value> root = parse(response->getResponseData());
-    if (!root) return;
-    if (facebook) {
-        if (!root->isNull()) acknowledge(answered, *root);
-        return;
-    }
-    // An API error answers 200 too, with "error" in place of "response".
-    const Json::Value none;
-    const Json::Value& member = root->isObject() ? std::as_const(*root)["response"] : none;
-    if (member.isNull()) {
-        eng::log("HttpManager: the VKontakte answer holds no \"response\"");
-        return;
-    }
-    acknowledge(answered, member);
 }
 
 void HttpManager::acknowledge(const Pending& answered, const Json::Value& value) {
