@@ -1,7 +1,8 @@
 #include "QvSocialAnswer.h"
 
-#include <memory>
 #include <utility>
+
+#include "services/JsonText.h"
 
 QvSocialAnswer QvReadSocialAnswer(QvSocialNetwork network, long status, std::string_view body) {
     QvSocialAnswer answer;
@@ -11,18 +12,8 @@ QvSocialAnswer QvReadSocialAnswer(QvSocialNetwork network, long status, std::str
         return answer;
     }
 
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
-    bool ok = false;
-    try {
-        // An empty view may have no storage at all; the reader wants a real range.
-        const char* begin = body.empty() ? "" : body.data();
-        ok = reader->parse(begin, begin + body.size(), &root, &answer.error);
-    } catch (const Json::Exception& e) {
-        // Nested deeper than the reader's stack limit.
-        answer.error = e.what();
-    }
+    const bool ok = eng::parseJson(body, &root, &answer.error);
     if (!ok) {
         answer.kind = QvSocialAnswer::Kind::NotJson;
         return answer;
