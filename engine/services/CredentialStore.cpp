@@ -19,13 +19,6 @@ namespace eng {
 
 namespace {
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 bool writeAll(int fd, const std::string& data) {
     const char* p = data.data();
     size_t left = data.size();

@@ -6,6 +6,10 @@
 
 namespace eng {
 
+// The folder holding `path` ("." for a bare name), where a save syncs the
+// rename of its temporary copy.
+std::string folderOf(const std::string& path);
+
 // A fresh name for this process's next temporary copy of `path`.
 std::string tempPathFor(const std::string& path);
 

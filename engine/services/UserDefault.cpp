@@ -34,13 +34,6 @@ std::function<void(UserDefault::FlushStage)> g_flushHook;
 // How long a save waits for another game on the same data folder to finish its own.
 constexpr int kLockWaitMs = 2000;
 
-std::string folderOf(const std::string& path) {
-    auto slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
-}
-
 std::string errnoText(const char* what) {
     return std::string(what) + ": " + std::strerror(errno);
 }
