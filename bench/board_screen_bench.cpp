@@ -10,16 +10,15 @@
 // rasteriser works inside them; a phone's GPU driver returns at once).
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <new>
 #include <string>
 #include <utility>
 
 #include "ElementPref.h"
+#include "HeapCount.h"
 #include "QvConstants.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
@@ -40,23 +39,6 @@
 #include "services/FileUtils.h"
 #include "services/UserDefault.h"
 #include "zelSoundManager.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// Every heap allocation is counted, so a frame can show it makes none.
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -282,9 +264,9 @@ void BM_BoardScreenFrame(benchmark::State& state) {
     if (!buildOrSkip(state, screen, gl, static_cast<int>(state.range(0)), 6)) return;
     auto& d = eng::Director::getInstance();
     const Meter meter(screen.renderer);
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = heapAllocations();
     for (auto _ : state) d.mainLoop(kFrame);
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = heapAllocations() - allocationsBefore;
     d.mainLoop(kFrame);  // counts the last frame
     meter.report(state, gl);
     // A calm board's draw calls, canvas pass included, should stay within this.
@@ -423,9 +405,9 @@ void BM_PlayScreenFrame(benchmark::State& state) {
     if (!buildOrSkip(state, screen, gl)) return;
     auto& d = eng::Director::getInstance();
     const Meter meter(screen.renderer);
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = heapAllocations();
     for (auto _ : state) d.mainLoop(kFrame);
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = heapAllocations() - allocationsBefore;
     d.mainLoop(kFrame);
     meter.report(state, gl);
     state.counters["allocs_per_frame"] =

@@ -11,34 +11,17 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "HeapCount.h"
 #include "PairedBench.h"
 #include "actions/Actions.h"
 #include "core/Director.h"
 #include "render/NullRenderer.h"
 #include "scene/Node.h"
 #include "scene/Scene.h"
-
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
 
 namespace {
 
@@ -99,9 +82,9 @@ void BM_NodeFrame(benchmark::State& state) {
     const float dt = 1.0f / 60.0f;
     for (int i = 0; i < 10; ++i) director.mainLoop(dt);  // enter, sort, warm caches
 
-    const long allocationsBefore = g_allocations.load();
+    const long allocationsBefore = heapAllocations();
     for (auto _ : state) director.mainLoop(dt);
-    const long allocations = g_allocations.load() - allocationsBefore;
+    const long allocations = heapAllocations() - allocationsBefore;
 
     state.counters["nodes"] = nodes;
     state.counters["per_node_frame"] =
