@@ -11,6 +11,7 @@
 #include "QvPlatformeManager.h"
 #include "QvScoreLabelTTF.h"
 #include "QvScreenSwitch.h"
+#include "QvServicePages.h"
 #include "QvSocialConfig.h"
 #include "QvSocialPosts.h"
 #include "QvStageProgressBar.h"
@@ -505,7 +506,7 @@ void QvGameFinishScreen::receiveVKLogin(eng::Node*, void*) {
 }
 
 void QvGameFinishScreen::showGameCenterPage() {
-    PlatformWrapper::showLeaderboardGC(QvGameServiceIds::leaderboard(
+    qvShowBestScores(QvGameServiceIds::leaderboard(
         "LB_STAGE", QvLevelManager::sharedLevelManager()->currentStage));
 }
 

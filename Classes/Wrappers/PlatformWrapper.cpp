@@ -100,6 +100,14 @@ void PlatformWrapper::showAchievementsGC() {
     backend().showAchievements();
 }
 
+bool PlatformWrapper::hasServicePages() {
+    return backend().hasServicePages();
+}
+
+std::optional<int> PlatformWrapper::keptAchievement(const std::string& id) {
+    return backend().keptAchievement(id);
+}
+
 // --- sign-in and posts --------------------------------------------------------
 
 void PlatformWrapper::setReceiver(SocialNetwork network, eng::Ref* target,
