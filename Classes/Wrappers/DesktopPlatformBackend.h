@@ -10,7 +10,8 @@
 //    shows its own from the kept values (a call to show them is only logged);
 //  - the rate and review requests and posts are written to the log;
 //  - a network counts as signed in only when its token is in the credential
-//    store; the desktop cannot start a sign-in itself.
+//    store; the desktop cannot start a sign-in itself (canSignIn is false), so
+//    the game-over dialog opens the networks' web share pages instead.
 #include <ctime>
 #include <functional>
 #include <map>
@@ -58,6 +59,7 @@ public:
         return achievementValue(id);
     }
     bool isLoggedIn(SocialNetwork network, bool login) override;
+    bool canSignIn(SocialNetwork) override { return false; }
     void postToTwitter(const std::string& text) override;
     void shareOnGPlus(const std::string& text) override;
     void showRateAlert() override;

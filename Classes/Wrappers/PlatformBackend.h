@@ -42,6 +42,9 @@ public:
     // network's sign-in when needed and reports success later (the did-login
     // calls of PlatformWrapper).
     virtual bool isLoggedIn(SocialNetwork network, bool login) = 0;
+    // Whether the platform can sign in to a network at all. Where it cannot
+    // (the desktop), the game opens the network's web share page instead.
+    virtual bool canSignIn(SocialNetwork) { return true; }
     virtual void postToTwitter(const std::string& text) = 0;
     virtual void shareOnGPlus(const std::string& text) = 0;
 

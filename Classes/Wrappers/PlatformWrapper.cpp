@@ -108,6 +108,10 @@ std::optional<int> PlatformWrapper::keptAchievement(const std::string& id) {
     return backend().keptAchievement(id);
 }
 
+bool PlatformWrapper::canSignIn(SocialNetwork network) {
+    return backend().canSignIn(network);
+}
+
 // --- sign-in and posts --------------------------------------------------------
 
 void PlatformWrapper::setReceiver(SocialNetwork network, eng::Ref* target,

@@ -56,6 +56,8 @@ public:
     static bool hasServicePages();
     // The value kept on our side for an achievement (the desktop's store).
     static std::optional<int> keptAchievement(const std::string& id);
+    // False where the platform cannot sign in to the network (the desktop).
+    static bool canSignIn(SocialNetwork network);
 
     // Each stores (target, callback) as the network's receiver, then asks
     // whether the player is signed in; with login = true the sign-in starts

@@ -33,6 +33,9 @@ void ReplayPlatformBackend::showAchievements() {
 bool ReplayPlatformBackend::hasServicePages() {
     return real_ ? real_->hasServicePages() : false;
 }
+bool ReplayPlatformBackend::canSignIn(SocialNetwork network) {
+    return real_ ? real_->canSignIn(network) : false;
+}
 std::optional<int> ReplayPlatformBackend::keptAchievement(const std::string& id) {
     return real_ ? real_->keptAchievement(id) : std::nullopt;
 }

@@ -32,6 +32,7 @@ public:
     // on the desktop, so the touches that close them are taken by them again.
     bool hasServicePages() override;
     std::optional<int> keptAchievement(const std::string& id) override;
+    bool canSignIn(SocialNetwork network) override;
     bool isLoggedIn(SocialNetwork network, bool login) override;
     void postToTwitter(const std::string& text) override;
     void shareOnGPlus(const std::string& text) override;

@@ -2,7 +2,6 @@
 // desktop's game-service store, the settings store and the level manager's
 // records, and a tap closing them without reaching what lies under them.
 #include <gtest/gtest.h>
-
 #include <json/json.h>
 
 #include <map>
@@ -69,7 +68,8 @@ TEST_F(QvServicePagesTest, TheAchievementsPageListsEveryAchievementWithItsProgre
     store->submitAchievement(100, QvGameServiceIds::achievement("ACH_SCORE_1M", "casual"));
     // 100 hints and no shuffle were submitted as 100, yet only 50 of each unlock it.
     store->submitAchievement(100, QvGameServiceIds::achievement("ACH_BONUS_USER"));
-    UserDefault::getInstance().setIntegerForKey(QvGameServiceIds::achievement("ACH_BONUS_USER") + "Tip", 100);
+    UserDefault::getInstance().setIntegerForKey(
+        QvGameServiceIds::achievement("ACH_BONUS_USER") + "Tip", 100);
 
     const auto rows = rowsByName();
     const struct {
@@ -77,11 +77,11 @@ TEST_F(QvServicePagesTest, TheAchievementsPageListsEveryAchievementWithItsProgre
         const char* progress;
         bool unlocked;
     } cases[] = {
-        {"Chain 15", "Unlocked", true},       {"Chain 30", "-", false},
-        {"Whole board", "40%", false},        {"Games in day", "12 / 50", false},
-        {"Elements removed", "4321", false},  {"Levels completed", "-", false},
-        {"Score 1M White", "37%", false},     {"Score 1M Casual", "Unlocked", true},
-        {"Score 1M Hardcore", "-", false},    {"Bonus user", "50 / 100", false},
+        {"Chain 15", "Unlocked", true},      {"Chain 30", "-", false},
+        {"Whole board", "40%", false},       {"Games in day", "12 / 50", false},
+        {"Elements removed", "4321", false}, {"Levels completed", "-", false},
+        {"Score 1M White", "37%", false},    {"Score 1M Casual", "Unlocked", true},
+        {"Score 1M Hardcore", "-", false},   {"Bonus user", "50 / 100", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,7 +96,8 @@ TEST_F(QvServicePagesTest, TheAchievementsPageListsEveryAchievementWithItsProgre
     ASSERT_TRUE(text && parseJson(*text, &config));
     std::size_t configured = 0;
     for (const auto& name : config["achievements"].getMemberNames())
-        configured += config["achievements"][name].isObject() ? config["achievements"][name].size() : 1;
+        configured +=
+            config["achievements"][name].isObject() ? config["achievements"][name].size() : 1;
     EXPECT_EQ(qvAchievementRows().size(), configured);
     EXPECT_EQ(rows.size(), configured) << "two achievements share a name";
 
@@ -124,7 +125,7 @@ TEST_F(QvServicePagesTest, TheBestScoresPageListsTheStagesAndTheModes) {
     QvLevelManager* levels = QvLevelManager::sharedLevelManager();
     levels->setHighscore(987651, 2);
     levels->setHighscore(987652, 17);
-    UserDefault::getInstance().setIntegerForKey("mini_5", 4410);  // hardcore, 20 moves
+    UserDefault::getInstance().setIntegerForKey("mini_5", 4410);   // hardcore, 20 moves
     UserDefault::getInstance().setIntegerForKey("mini_1", 98000);  // white, endless
 
     const QvBestScores scores = qvBestScores();
