@@ -14,6 +14,7 @@
 #include "QvHintButton.h"
 #include "QvLabelTTF.h"
 #include "QvLevelManager.h"
+#include "QvOverlayPage.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
@@ -554,6 +555,7 @@ void QvBaseGameLayer::resumeTapButton() {
 
 void QvBaseGameLayer::togglePauseScreen(eng::Ref*) {
     eng::log("togglePauseScreen togglePauseScreen");
+    if (QvOverlayPage::closeOpenPage()) return;  // a page over the screen closes first
     if (gameOver_) {
         // The game-over dialog's own back action: to the menu.
         switchGameScreen(SCREEN_MENU, MODE_NONE);

@@ -11,10 +11,12 @@
 #include "QvPlatformeManager.h"
 #include "QvScoreLabelTTF.h"
 #include "QvScreenSwitch.h"
+#include "QvServicePages.h"
 #include "QvSocialConfig.h"
 #include "QvSocialPosts.h"
 #include "QvStageProgressBar.h"
 #include "QvToggleButton.h"
+#include "QvWebShare.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -380,15 +382,21 @@ int QvGameFinishScreen::socialBtn(int y) {
         {"share_google_btn.png", eng::cccontrol_selector(&S::googlePlusTapped), 0.68f, 0.82f,
          false},
     };
+    // Where Google+ cannot be signed in to (the desktop) it has no page to go
+    // to either: the network is closed. Its button is left out and the row
+    // moves right by half a gap to stay centred.
+    const bool withGooglePlus = PlatformWrapper::canSignIn(SocialNetwork::GooglePlus);
+    const float shift = withGooglePlus ? 0 : (withVk ? (0.82f - 0.42f) / 2 : (0.68f - 0.23f) / 2);
     int height = 0;
     shareButtons_.clear();
     for (const Button& b : buttons) {
         if (b.vkOnly && !withVk) continue;
+        if (b.handler == eng::cccontrol_selector(&S::googlePlusTapped) && !withGooglePlus) continue;
         QvToggleButton* button = QvToggleButton::create(this, b.image, b.handler);
         if (!button) continue;  // logged by the button
         button->setNewTouchEffect();
         if (b.vkOnly) button->addFrame();
-        button->setPosition((withVk ? b.xWithVk : b.x) * a, static_cast<float>(y));
+        button->setPosition(((withVk ? b.xWithVk : b.x) + shift) * a, static_cast<float>(y));
         addChild(button, 2);
         shareButtons_.push_back(button);
         if (b.handler == eng::cccontrol_selector(&S::leaderboardTapped))
@@ -430,7 +438,27 @@ void QvGameFinishScreen::backToGame() {
 
 // --- sharing -------------------------------------------------------------------------
 
+namespace {
+
+// Where the platform cannot sign in to the network (the desktop), the
+// network's web share page opens in the browser with the text; true then.
+bool shareOnTheWeb(SocialNetwork network, const std::string& text) {
+    if (PlatformWrapper::canSignIn(network)) return false;
+    const std::string url = QvWebShare::url(network, text);
+    if (url.empty()) return false;
+    PlatformWrapper::openURL(url);
+    return true;
+}
+
+std::string vkShareText(const std::string& shareText) {
+    const QvSocialConfig& config = QvSocialConfig::get();
+    return replaceFirst(shareText, config.handle, config.vkCommunityMention + " (Quorvel)");
+}
+
+}  // namespace
+
 void QvGameFinishScreen::gameShareScoreToTwitter() {
+    if (shareOnTheWeb(SocialNetwork::Twitter, shareText)) return;
     if (twLoggedIn) {
         receiveTWLogin(nullptr, nullptr);
         return;
@@ -451,6 +479,7 @@ void QvGameFinishScreen::gameShareScoreToGooglePlus() {
 }
 
 void QvGameFinishScreen::gameShareScoreToFacebook() {
+    if (shareOnTheWeb(SocialNetwork::Facebook, shareText)) return;
     if (fbLoggedIn) {
         receiveFBLogin(nullptr, nullptr);
         return;
@@ -461,6 +490,7 @@ void QvGameFinishScreen::gameShareScoreToFacebook() {
 }
 
 void QvGameFinishScreen::gameShareScoreToVkontakte() {
+    if (shareOnTheWeb(SocialNetwork::Vkontakte, vkShareText(shareText))) return;
     if (vkLoggedIn) {
         receiveVKLogin(nullptr, nullptr);
         return;
@@ -495,9 +525,7 @@ void QvGameFinishScreen::receiveFBLogin(eng::Node*, void*) {
 
 void QvGameFinishScreen::receiveVKLogin(eng::Node*, void*) {
     PlatformWrapper::flurry_logEvent("LoginVkontakteOK");
-    const QvSocialConfig& config = QvSocialConfig::get();
-    const std::string text =
-        replaceFirst(shareText, config.handle, config.vkCommunityMention + " (Quorvel)");
+    const std::string text = vkShareText(shareText);
     HttpManager::sharedHttp()->sendVKRequest(
         QvSocialPosts::kVkontakteWallPostMethod, QvLevelManager::sharedLevelManager(),
         eng::callfuncND_selector(&QvLevelManager::receivePublishVK),
@@ -505,7 +533,7 @@ void QvGameFinishScreen::receiveVKLogin(eng::Node*, void*) {
 }
 
 void QvGameFinishScreen::showGameCenterPage() {
-    PlatformWrapper::showLeaderboardGC(QvGameServiceIds::leaderboard(
+    qvShowBestScores(QvGameServiceIds::leaderboard(
         "LB_STAGE", QvLevelManager::sharedLevelManager()->currentStage));
 }
 

@@ -11,6 +11,7 @@
 #include "QvMiniGameBtn.h"
 #include "QvPlatformeManager.h"
 #include "QvScreenSwitch.h"
+#include "QvServicePages.h"
 #include "QvTutorialLayer.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -749,11 +750,12 @@ void QvMainMenu::onInfoCallback(Ref*, unsigned) {
 
 void QvMainMenu::statisticCallback(Ref*, unsigned) {
     click();
-    PlatformWrapper::showAchievementsGC();
+    qvShowAchievements();
 }
 
 void QvMainMenu::terminateApp(Ref*) {
     log("terminating...");
+    if (QvOverlayPage::closeOpenPage()) return;  // the back key closes an open page first
     if (getOpenCredits()) {
         log("close credits...");
         credits_->removeFromParent();

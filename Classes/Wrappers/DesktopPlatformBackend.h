@@ -6,10 +6,12 @@
 //    (the highest value each), so they survive restarts;
 //  - links open in the desktop's browser through xdg-open, http and https only;
 //  - night and the day number come from the local clock;
-//  - the rate and review requests, the leaderboard and achievements screens
-//    and posts are written to the log;
+//  - there are no achievements or leaderboard pages of the platform: the game
+//    shows its own from the kept values (a call to show them is only logged);
+//  - the rate and review requests and posts are written to the log;
 //  - a network counts as signed in only when its token is in the credential
-//    store; the desktop cannot start a sign-in itself.
+//    store; the desktop cannot start a sign-in itself (canSignIn is false), so
+//    the game-over dialog opens the networks' web share pages instead.
 #include <ctime>
 #include <functional>
 #include <map>
@@ -52,7 +54,12 @@ public:
     void submitScore(int score, const std::string& id) override;
     void showLeaderboard(const std::string& id) override;
     void showAchievements() override;
+    bool hasServicePages() override { return false; }
+    std::optional<int> keptAchievement(const std::string& id) override {
+        return achievementValue(id);
+    }
     bool isLoggedIn(SocialNetwork network, bool login) override;
+    bool canSignIn(SocialNetwork) override { return false; }
     void postToTwitter(const std::string& text) override;
     void shareOnGPlus(const std::string& text) override;
     void showRateAlert() override;

@@ -4,6 +4,7 @@
 // receivers and the rules about what passes; a backend only carries the call
 // to Android (JniPlatformBackend) or does the desktop's version of it
 // (DesktopPlatformBackend).
+#include <optional>
 #include <string>
 
 enum class SocialNetwork { Facebook, Vkontakte, Twitter, GooglePlus };
@@ -28,11 +29,22 @@ public:
     virtual void submitScore(int score, const std::string& id) = 0;
     virtual void showLeaderboard(const std::string& id) = 0;
     virtual void showAchievements() = 0;
+    // Whether the platform has achievements and leaderboard pages of its own.
+    // Where it has none, the game shows its own pages, from keptAchievement
+    // and its own records, instead of calling the two above.
+    virtual bool hasServicePages() { return true; }
+    // The highest value submitted for an achievement, where the platform
+    // keeps them on our side; nothing when none was submitted or they are
+    // kept elsewhere.
+    virtual std::optional<int> keptAchievement(const std::string&) { return std::nullopt; }
 
     // Whether posting may go ahead now. With `login` the platform starts the
     // network's sign-in when needed and reports success later (the did-login
     // calls of PlatformWrapper).
     virtual bool isLoggedIn(SocialNetwork network, bool login) = 0;
+    // Whether the platform can sign in to a network at all. Where it cannot
+    // (the desktop), the game opens the network's web share page instead.
+    virtual bool canSignIn(SocialNetwork) { return true; }
     virtual void postToTwitter(const std::string& text) = 0;
     virtual void shareOnGPlus(const std::string& text) = 0;
 

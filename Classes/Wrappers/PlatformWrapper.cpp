@@ -100,6 +100,18 @@ void PlatformWrapper::showAchievementsGC() {
     backend().showAchievements();
 }
 
+bool PlatformWrapper::hasServicePages() {
+    return backend().hasServicePages();
+}
+
+std::optional<int> PlatformWrapper::keptAchievement(const std::string& id) {
+    return backend().keptAchievement(id);
+}
+
+bool PlatformWrapper::canSignIn(SocialNetwork network) {
+    return backend().canSignIn(network);
+}
+
 // --- sign-in and posts --------------------------------------------------------
 
 void PlatformWrapper::setReceiver(SocialNetwork network, eng::Ref* target,

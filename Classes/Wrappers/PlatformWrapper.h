@@ -51,6 +51,13 @@ public:
     static void submitScore(int score, const std::string& id);
     static void showLeaderboardGC(const std::string& id);
     static void showAchievementsGC();
+    // False where the platform has no achievements or leaderboard pages of its
+    // own (the desktop): the game shows its own pages then.
+    static bool hasServicePages();
+    // The value kept on our side for an achievement (the desktop's store).
+    static std::optional<int> keptAchievement(const std::string& id);
+    // False where the platform cannot sign in to the network (the desktop).
+    static bool canSignIn(SocialNetwork network);
 
     // Each stores (target, callback) as the network's receiver, then asks
     // whether the player is signed in; with login = true the sign-in starts

@@ -74,6 +74,9 @@ const char* desktopUsage() {
            "                         stagebar the stage bar on the player's progress; drag it\n"
            "                         credits the about overlay (--lang picks its language);\n"
            "                                 a tap outside its buttons closes it\n"
+           "                         achievements the game's own achievements page, from\n"
+           "                                 the data folder's stores; a tap closes it\n"
+           "                         scores  the game's own best-scores page, likewise\n"
            "  --sheet-folder F     the sheets scene's folder: sd, hd or ipadhd\n"
            "                       (default: the one the game picks for the window width)\n"
            "  --fast               run frames without pacing and without drawing (no window),\n"
@@ -171,9 +174,11 @@ DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
             if (const char* v = needValue()) {
                 o.scene = v;
                 if (o.scene != "test" && o.scene != "sheets" && o.scene != "widgets" &&
-                    o.scene != "stagebar" && o.scene != "credits")
+                    o.scene != "stagebar" && o.scene != "credits" && o.scene != "achievements" &&
+                    o.scene != "scores")
                     o.error = "unknown scene " + o.scene +
-                              "; the scenes are: test, sheets, widgets, stagebar, credits";
+                              "; the scenes are: test, sheets, widgets, stagebar, credits, "
+                              "achievements, scores";
             }
         } else if (a == "--sheet-folder") {
             if (const char* v = needValue()) {

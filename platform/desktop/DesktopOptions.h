@@ -22,8 +22,9 @@ struct DesktopOptions {
     int play = -1;                   // the play screen of this GameMode (-1: none)
     int stage = -1;                  // its stage, 0..20 (-1: the player's current one)
     std::string report;              // JSON summary of the run written at exit
-    std::string
-        scene;  // a page instead of the game: "test", "sheets", "widgets", "stagebar", "credits"
+    // A page instead of the game: "test", "sheets", "widgets", "stagebar",
+    // "credits", "achievements", "scores".
+    std::string scene;
     std::string sheetFolder;  // its folder: "sd", "hd" or "ipadhd" (empty: by window width)
     bool fast = false;        // frames without pacing and without drawing
     std::string record;       // the game's inputs, written at the end

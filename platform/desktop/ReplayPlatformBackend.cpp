@@ -30,6 +30,15 @@ void ReplayPlatformBackend::showLeaderboard(const std::string& id) {
 void ReplayPlatformBackend::showAchievements() {
     if (real_) real_->showAchievements();
 }
+bool ReplayPlatformBackend::hasServicePages() {
+    return real_ ? real_->hasServicePages() : false;
+}
+bool ReplayPlatformBackend::canSignIn(SocialNetwork network) {
+    return real_ ? real_->canSignIn(network) : false;
+}
+std::optional<int> ReplayPlatformBackend::keptAchievement(const std::string& id) {
+    return real_ ? real_->keptAchievement(id) : std::nullopt;
+}
 void ReplayPlatformBackend::postToTwitter(const std::string& text) {
     if (real_) real_->postToTwitter(text);
 }

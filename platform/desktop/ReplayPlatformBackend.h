@@ -28,6 +28,11 @@ public:
     void submitScore(int score, const std::string& id) override;
     void showLeaderboard(const std::string& id) override;
     void showAchievements() override;
+    // Replaying, the game's own pages are shown as they were while recording
+    // on the desktop, so the touches that close them are taken by them again.
+    bool hasServicePages() override;
+    std::optional<int> keptAchievement(const std::string& id) override;
+    bool canSignIn(SocialNetwork network) override;
     bool isLoggedIn(SocialNetwork network, bool login) override;
     void postToTwitter(const std::string& text) override;
     void shareOnGPlus(const std::string& text) override;

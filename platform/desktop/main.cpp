@@ -22,6 +22,7 @@
 #include "QvAppDelegate.h"
 #include "RunSession.h"
 #include "Sandbox.h"
+#include "ServicePagesScene.h"
 #include "StageBarScene.h"
 #include "TestScene.h"
 #include "WidgetsScene.h"
@@ -124,6 +125,8 @@ int main(int argc, char** argv) {
         if (!startStageBarScene(options)) return 1;
     } else if (options.scene == "credits") {
         if (!startCreditsScene(options)) return 1;
+    } else if (options.scene == "achievements" || options.scene == "scores") {
+        if (!startServicePagesScene(options, options.scene)) return 1;
     } else if (!options.level.empty()) {
         if (!startSandbox(options)) return 1;
     } else if (options.play >= 0) {

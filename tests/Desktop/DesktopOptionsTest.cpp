@@ -46,9 +46,11 @@ TEST(DesktopOptions, BadArgumentsSayWhat) {
     } cases[] = {
         {{"--scene"}, "--scene needs a value"},
         {{"--scene", "menu"},
-         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar, credits"},
+         "unknown scene menu; the scenes are: test, sheets, widgets, stagebar, credits, "
+         "achievements, scores"},
         {{"--scene", ""},
-         "unknown scene ; the scenes are: test, sheets, widgets, stagebar, credits"},
+         "unknown scene ; the scenes are: test, sheets, widgets, stagebar, credits, achievements, "
+         "scores"},
         {{"--scene", "sheets", "--sheet-folder", "xhd"}, "--sheet-folder takes sd, hd or ipadhd"},
         {{"--scene", "sheets", "--sheet-folder"}, "--sheet-folder needs a value"},
         {{"--sheet-folder", "hd"}, "--sheet-folder needs --scene sheets"},

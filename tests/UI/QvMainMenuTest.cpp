@@ -15,6 +15,7 @@
 #include "QvLevelManager.h"
 #include "QvMainMenu.h"
 #include "QvScreenSwitch.h"
+#include "QvServicePages.h"
 #include "QvTutorialLayer.h"
 #include "SilentPlatformBackend.h"
 #include "TestSupport.h"
@@ -33,7 +34,11 @@ struct EventBackend : SilentPlatformBackend {
     void logEvent(const std::string& name, const EventParameter*, bool) override {
         events.push_back(name);
     }
+    void showAchievements() override { ++achievementPages; }
+    bool hasServicePages() override { return servicePages; }
     std::vector<std::string> events;
+    int achievementPages = 0;
+    bool servicePages = true;  // false: the desktop
 };
 
 std::vector<std::pair<GameScreen, GameMode>>& screenChanges() {
@@ -292,6 +297,25 @@ TEST_F(QvMainMenuTest, BackKeyClosesTheCreditsBeforeItQuits) {
     EXPECT_FALSE(Director::getInstance().isEnding());
     KeypadDispatcher::getInstance().dispatchBackKey();
     EXPECT_TRUE(Director::getInstance().isEnding());
+}
+
+// The platform's achievements page where it has one; the game's own where it
+// has none (the desktop), which the back key closes before it quits.
+TEST_F(QvMainMenuTest, TheAchievementsButtonOpensTheGamesOwnPageOnlyWhereThePlatformHasNone) {
+    open();
+    seconds(1);
+    menu->statisticCallback(nullptr);
+    EXPECT_EQ(events->achievementPages, 1);
+    EXPECT_FALSE(QvOverlayPage::openPage());
+
+    events->servicePages = false;
+    menu->statisticCallback(nullptr);
+    frames(1);
+    EXPECT_EQ(events->achievementPages, 1);
+    ASSERT_TRUE(dynamic_cast<QvAchievementsPage*>(QvOverlayPage::openPage()));
+    KeypadDispatcher::getInstance().dispatchBackKey();
+    EXPECT_FALSE(QvOverlayPage::openPage());
+    EXPECT_FALSE(Director::getInstance().isEnding());
 }
 
 TEST_F(QvMainMenuTest, ModesStartWhenThePanelHasSlidAwayOnceEach) {

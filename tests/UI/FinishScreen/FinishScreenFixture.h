@@ -47,6 +47,9 @@ public:
         endedEvents.push_back(p ? name + " " + p->key + "=" + p->value : name);
     }
     void showLeaderboard(const std::string& id) override { leaderboards.push_back(id); }
+    bool hasServicePages() override { return servicePages; }
+    bool canSignIn(SocialNetwork) override { return signInPossible; }
+    void openURL(const std::string& url) override { opened.push_back(url); }
     bool isLoggedIn(SocialNetwork network, bool login) override {
         if (login) loginsAsked.push_back(network);
         return signedIn[static_cast<int>(network)];
@@ -71,6 +74,9 @@ public:
     }
 
     bool signedIn[kSocialNetworkCount] = {false, false, false, false};
+    bool servicePages = true;    // false: the desktop, where the game shows its own pages
+    bool signInPossible = true;  // false: the desktop, where posts go through the web pages
+    std::vector<std::string> opened;
     bool night = false;
     int day = 100;
     int rateAlerts = 0;

@@ -6,6 +6,7 @@
 
 #include "FinishScreenFixture.h"
 #include "HttpManager.h"
+#include "QvFormBody.h"
 #include "QvLabelTTF.h"
 #include "QvSocialConfig.h"
 #include "QvToggleButton.h"
@@ -206,4 +207,37 @@ TEST_F(QvGameFinishScreenShareTest, ADialogGoneBeforeItsAnswersHearsNothing) {
     PlatformWrapper::facebookDidLogin(kFbToken);
     frames(2);
     EXPECT_FALSE(backend->logged("LoginFacebookOK"));
+}
+
+// Where the platform cannot sign in (the desktop), each network's button opens
+// its web share page with the share text, and nothing is signed in to or
+// posted; Google+, closed and without such a page, has no button, and the row
+// stays centred.
+TEST_F(QvGameFinishScreenShareTest, WithoutSignInTheButtonsOpenTheWebSharePages) {
+    backend->signInPossible = false;
+    open(12345);
+    const auto& buttons = dialog->getShareButtons();
+    ASSERT_EQ(buttons.size(), 4u);
+    EXPECT_FLOAT_EQ(buttons[VK]->getPositionX(), -buttons[TW]->getPositionX());
+    const std::string text = dialog->getShareText();
+    ASSERT_NE(text.find("12345"), std::string::npos);
+
+    press(TW);
+    press(FB);
+    press(VK);
+    const std::string store = QvPercentEncode(QvSocialConfig::get().storeLink);
+    const std::string vkText =
+        withoutFirst(text, QvSocialConfig::get().handle,
+                     QvSocialConfig::get().vkCommunityMention + " (Quorvel)");
+    EXPECT_EQ(
+        backend->opened,
+        (std::vector<std::string>{
+            "https://twitter.com/intent/tweet?text=" + QvPercentEncode(text) + "&url=" + store,
+            "https://www.facebook.com/sharer/sharer.php?u=" + store +
+                "&quote=" + QvPercentEncode(text),
+            "https://vk.com/share.php?url=" + store + "&title=" + QvPercentEncode(vkText)}));
+    for (const auto& url : backend->opened) EXPECT_EQ(url.find(' '), std::string::npos) << url;
+    EXPECT_TRUE(backend->loginsAsked.empty());
+    EXPECT_TRUE(backend->tweets.empty());
+    EXPECT_FALSE(HttpManager::sharedHttp()->hasPendingFBRequest());
 }

@@ -5,6 +5,7 @@
 #include "FinishScreenFixture.h"
 #include "QvLabelTTF.h"
 #include "QvScoreLabelTTF.h"
+#include "QvServicePages.h"
 #include "QvStageProgressBar.h"
 #include "QvToggleButton.h"
 #include "scene/ClippingNode.h"
@@ -217,6 +218,27 @@ TEST_F(QvGameFinishScreenTest, OutsideTheRowATapLeadsToTheMenuOnlyAfterHalfASeco
     ASSERT_TRUE(d->getStageBar());
     tapAt(screen(0, d->getStageBar()->getPositionY()));
     EXPECT_EQ(screenChanges().size(), 3u);
+}
+
+// Where the platform has no leaderboard page (the desktop), the button opens
+// the game's best-scores page over the dialog; the tap that closes it reaches
+// neither the dialog's buttons nor its areas that lead to the menu.
+TEST_F(QvGameFinishScreenTest, OnTheDesktopTheLeaderboardButtonOpensTheBestScoresPage) {
+    backend->servicePages = false;
+    QvGameFinishScreen* d = open(900);
+    frames(32);
+    ASSERT_TRUE(d->areAreasActive());
+    tapNode(d->getShareButtons()[1]);  // the leaderboard
+    EXPECT_TRUE(backend->leaderboards.empty());
+    ASSERT_TRUE(dynamic_cast<QvBestScoresPage*>(QvOverlayPage::openPage()));
+    tapNode(d->getShareButtons()[1]);
+    EXPECT_FALSE(QvOverlayPage::openPage());
+    EXPECT_TRUE(backend->leaderboards.empty());
+    tapAt(screen(0, 600));  // the page was there: this one leads to the menu
+    tapNode(d->getShareButtons()[1]);
+    tapAt(screen(0, -620));
+    EXPECT_FALSE(QvOverlayPage::openPage());
+    EXPECT_EQ(screenChanges().size(), 1u) << "a tap on the page went through to the dialog";
 }
 
 TEST_F(QvGameFinishScreenTest, TheRaysTurnInsideTheDialogBand) {
