@@ -344,6 +344,13 @@ void ParticleSystem::update(float dt) {
 
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || particles_.empty()) return;
+    const Material material{texture_.get(), blend_,
+                            texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
+    if (renderer->discardsVertices()) {
+        // Only the count is seen: one quad a particle, corners left unworked.
+        renderer->drawQuads(material, nullptr, static_cast<int>(particles_.size()), nodeToWorld);
+        return;
+    }
     const Vec2 origin = currentOrigin();
     const bool premultiply = !texture_ || texture_->hasPremultipliedAlpha();
     const float opacity = displayedOpacity_ / 255.f;
@@ -388,9 +395,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
                           {corner(-h, h), col, {0, 0}},
                           {corner(h, h), col, {1, 0}}});
     }
-    renderer->drawQuads(
-        {texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color},
-        quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+    renderer->drawQuads(material, quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
 }
 
 // ---- presets ----
