@@ -117,3 +117,39 @@ TEST_F(RenderCountOnlyTest, LabelsUnderACountingRendererRasteriseOnlyWhenAsked) 
         EXPECT_FALSE(t->hasPendingPixels());
     }
 }
+
+TEST_F(RenderCountOnlyTest, ParticlesMovedOnlyWhenLookedAtEndWhereEveryFrameStepsLeaveThem) {
+    // The same seeded emitter twice: looked at every frame, and only at a few
+    // frames (past the longest wait, and across a change of gravity).
+    struct Seen {
+        Vec2 pos;
+        Color4F color;
+        float size, rotation;
+        bool operator==(const Seen&) const = default;
+    };
+    auto run = [](bool everyFrame) {
+        seedRandom48(11);
+        RefPtr<ParticleRain> rain = ParticleRain::create();
+        rain->setStartSizeVar(3);
+        rain->setEndSize(9);
+        rain->setStartSpinVar(40);
+        std::vector<std::vector<Seen>> looks;
+        for (int frame = 1; frame <= 2100; ++frame) {
+            rain->update(frame % 7 == 0 ? 0.f : kFrame);  // a paused frame now and then
+            if (frame == 800) rain->setGravity({-20, -5});
+            if (everyFrame) (void)rain->particles();
+            if (frame == 700 || frame == 900 || frame == 2100) {
+                looks.emplace_back();
+                for (const auto& p : rain->particles())
+                    looks.back().push_back({p.pos, p.color, p.size, p.rotation});
+            }
+        }
+        return looks;
+    };
+    const auto stepped = run(true), lazy = run(false);
+    ASSERT_EQ(stepped.size(), 3u);
+    for (std::size_t i = 0; i < stepped.size(); ++i) {
+        ASSERT_GT(stepped[i].size(), 10u) << i;
+        EXPECT_TRUE(lazy[i] == stepped[i]) << "look " << i;
+    }
+}
