@@ -9,8 +9,10 @@
 #include "NodesTestSupport.h"
 #include "base/Random.h"
 #include "render/DrawBatch.h"
+#include "render/SpriteFrame.h"
 #include "scene/LabelTTF.h"
 #include "scene/ParticleSystem.h"
+#include "scene/Scale9Sprite.h"
 
 using namespace nodestest;
 
@@ -151,5 +153,27 @@ TEST_F(RenderCountOnlyTest, ParticlesMovedOnlyWhenLookedAtEndWhereEveryFrameStep
     for (std::size_t i = 0; i < stepped.size(); ++i) {
         ASSERT_GT(stepped[i].size(), 10u) << i;
         EXPECT_TRUE(lazy[i] == stepped[i]) << "look " << i;
+    }
+}
+
+TEST_F(RenderCountOnlyTest, StretchedPicturesCountTheirPiecesWithoutLayingThemOut) {
+    const std::vector<std::uint8_t> px(30 * 30 * 4, 255);
+    Texture2D* t = Texture2D::createWithRawData(px.data(), 30, 30, true);
+    Scale9Sprite* s = Scale9Sprite::createWithSpriteFrame(SpriteFrame::create(t, {0, 0, 30, 30}),
+                                                          {10, 10, 10, 10});
+    ASSERT_TRUE(s);
+    NullRenderer counting{{720, 1280}};
+    counting.setRecording(false);
+    // Wide, as small as its corners, smaller (corners shrink), flat, empty.
+    for (Size size : {Size{200, 80}, Size{20, 20}, Size{12, 50}, Size{100, 0}, Size{0, 0}}) {
+        s->setContentSize(size);
+        for (NullRenderer* r : {&renderer, &counting}) {
+            r->beginFrame();
+            s->draw(r, AffineTransform::identity());
+            r->endFrame();
+        }
+        EXPECT_EQ(counting.stats().vertices, renderer.stats().vertices) << size.width;
+        EXPECT_EQ(counting.stats().commands, renderer.stats().commands) << size.width;
+        EXPECT_EQ(counting.stats().vertices, static_cast<int>(s->pieces().size()) * 4);
     }
 }
