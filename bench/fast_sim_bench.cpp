@@ -62,7 +62,8 @@ double since(Clock::time_point t) {
 // and popped again).
 class TimedRenderer : public eng::NullRenderer {
 public:
-    TimedRenderer() : eng::NullRenderer({720, 1280}) {}
+    // Keeping no records, as the one --fast draws into.
+    TimedRenderer() : eng::NullRenderer({720, 1280}) { setRecording(false); }
     void pushRenderTarget(eng::RenderTarget* target, std::optional<eng::Color4F> clear) override {
         if (depth_++ == 0) canvasStart_ = Clock::now();
         eng::NullRenderer::pushRenderTarget(target, clear);

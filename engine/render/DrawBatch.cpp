@@ -46,6 +46,10 @@ std::uint16_t* DrawBatch::growIndices(int more) {
 }
 
 void DrawBatch::updateRoom() {
+    if (countOnly_) {
+        quadRoom_ = (kMaxVertices - vertexCount_) / 4;
+        return;
+    }
     const int byVertices = (std::min(vertexCapacity_, kMaxVertices) - vertexCount_) / 4;
     const int byIndices = (indexCapacity_ - indexCount_) / 6;
     quadRoom_ = std::max(0, std::min(byVertices, byIndices));
@@ -55,6 +59,12 @@ void DrawBatch::appendQuads(const Material& material, const Quad* quads, int cou
                             const AffineTransform* xf) {
     assert(accepts(material, count * 4));
     material_ = normalized(material);
+    if (countOnly_) {
+        vertexCount_ += count * 4;
+        indexCount_ += count * 6;
+        updateRoom();
+        return;
+    }
     auto base = static_cast<std::uint16_t>(vertexCount_);
     Vertex* v = growVertices(count * 4);
     std::uint16_t* idx = growIndices(count * 6);
@@ -86,6 +96,12 @@ void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices
                                 const AffineTransform& xf) {
     assert(accepts(material, vertexCount));
     material_ = normalized(material);
+    if (countOnly_) {
+        vertexCount_ += vertexCount;
+        indexCount_ += indexCount;
+        updateRoom();
+        return;
+    }
     auto base = static_cast<std::uint32_t>(vertexCount_);
     Vertex* v = growVertices(vertexCount);
     std::uint16_t* idx = growIndices(indexCount);

@@ -70,6 +70,12 @@ public:
         if (quadRoom_ <= 0 || material.texture != material_.texture ||
             !(material.blend == material_.blend) || material.shader != material_.shader)
             return false;
+        if (countOnly_) [[unlikely]] {
+            vertexCount_ += 4;
+            indexCount_ += 6;
+            --quadRoom_;
+            return true;
+        }
         const auto b = static_cast<std::uint64_t>(vertexCount_);
         std::memcpy(static_cast<void*>(vertices_.get() + vertexCount_), &quad, sizeof(Quad));
         // (b, b+1, b+2) and (b+2, b+1, b+3), written as two stores.
@@ -83,7 +89,8 @@ public:
         --quadRoom_;
         return true;
     }
-    // `xf` null: the quads are in world space already.
+    // `xf` null: the quads are in world space already. A count-only batch
+    // reads neither the quads nor the transform (`quads` may be null).
     void appendQuads(const Material& material, const Quad* quads, int count,
                      const AffineTransform* xf);
     void appendQuads(const Material& material, const Quad* quads, int count,
@@ -92,6 +99,17 @@ public:
     }
     void appendTriangles(const Material& material, const Vertex* vertices, int vertexCount,
                          const std::uint16_t* indices, int indexCount, const AffineTransform& xf);
+
+    // A batch whose vertices nobody looks at (a null renderer keeping no
+    // records) only counts them: it takes the same draws, in the same pieces,
+    // with the same counts, but writes no vertex or index. vertices(),
+    // indices() and bounds() are then meaningless. A batch holding draws
+    // changes mode at its next reset.
+    void setCountOnly(bool countOnly) {
+        countOnlyWanted_ = countOnly;
+        if (empty()) reset();
+    }
+    bool isCountOnly() const { return countOnly_; }
 
     bool empty() const { return indexCount_ == 0; }
     const Material& material() const { return material_; }
@@ -106,6 +124,7 @@ public:
         vertexCount_ = 0;
         indexCount_ = 0;
         quadRoom_ = 0;
+        countOnly_ = countOnlyWanted_;
     }
 
 private:
@@ -130,6 +149,7 @@ private:
     // Quads the fast path may still add without growing or passing the
     // limit; zero while the batch is empty (the material is not set yet).
     int quadRoom_ = 0;
+    bool countOnly_ = false, countOnlyWanted_ = false;
     void updateRoom();
 };
 

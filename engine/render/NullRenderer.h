@@ -47,7 +47,12 @@ public:
     const std::vector<DrawRecord>& records() const { return records_; }
     // A renderer nobody asks for its records (a headless run, a benchmark)
     // only counts: no records, so no pass over each batch for its bounds.
-    void setRecording(bool recording) { recording_ = recording; }
+    // Its batches then only count their vertices (see discardsVertices()).
+    void setRecording(bool recording) {
+        recording_ = recording;
+        batch_.setCountOnly(!recording);
+        discardsVertices_ = !recording;
+    }
     bool isRecording() const { return recording_; }
     int clears() const { return clears_; }
 

@@ -158,10 +158,17 @@ public:
     // Counts of the current (or, after endFrame, the last) frame.
     virtual const RenderStats& stats() const = 0;
 
+    // True when the vertices drawn are only counted and never looked at (a
+    // null renderer keeping no records). A node may then skip working out
+    // corners and colours and pass null quads to drawQuads with the count it
+    // would have drawn: batching and figures stay the same.
+    bool discardsVertices() const { return discardsVertices_; }
+
 protected:
     // Set by a backend that gathers draws in a DrawBatch, for drawWorldQuad.
     DrawBatch* openBatch_ = nullptr;
     int* commandCount_ = nullptr;
+    bool discardsVertices_ = false;
 };
 
 }  // namespace eng

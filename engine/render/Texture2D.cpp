@@ -78,9 +78,30 @@ bool Texture2D::initAsRenderTarget(int width, int height) {
     return setPixels({}, width, height, true);
 }
 
+bool Texture2D::initWithPixelSource(int width, int height, bool premultiplied,
+                                    std::function<std::vector<std::uint8_t>()> source) {
+    if (!source || width <= 0 || height <= 0 || width > kMaxTextureSide ||
+        height > kMaxTextureSide) {
+        log("Texture2D: deferred pixels of %dx%d refused", width, height);
+        return false;
+    }
+    if (!setPixels({}, width, height, premultiplied)) return false;
+    source_ = std::move(source);
+    return true;
+}
+
+void Texture2D::makePendingPixels() const {
+    auto source = std::move(source_);
+    source_ = nullptr;
+    pixels_ = source();
+    // A source that made the wrong amount is padded (transparent) or cut.
+    pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
+}
+
 bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int height,
                           bool premultiplied) {
     pixels_ = std::move(pixels);
+    source_ = nullptr;
     width_ = width;
     height_ = height;
     premultiplied_ = premultiplied;

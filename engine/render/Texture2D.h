@@ -5,6 +5,7 @@
 // create several in one run). Without a GL context the texture still knows
 // its size and parameters, which is all the null renderer needs.
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -41,6 +42,14 @@ public:
     bool initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
     // An empty texture that a render target draws into.
     bool initAsRenderTarget(int width, int height);
+    // A texture that knows its size at once but makes its pixels (RGBA8 rows,
+    // top first, width × height × 4 bytes) only when they are first asked for:
+    // by pixels(), so by an upload too. For pictures that may never be shown
+    // (text while nothing is drawn for anyone to see).
+    bool initWithPixelSource(int width, int height, bool premultiplied,
+                             std::function<std::vector<std::uint8_t>()> source);
+    // True while the pixels are still to be made.
+    bool hasPendingPixels() const { return static_cast<bool>(source_); }
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -50,7 +59,11 @@ public:
     bool hasPremultipliedAlpha() const { return premultiplied_; }
     bool isRenderTarget() const { return renderTarget_; }
     // RGBA8 rows top first; empty for a render target.
-    const std::vector<std::uint8_t>& pixels() const { return pixels_; }
+    const std::vector<std::uint8_t>& pixels() const {
+        if (source_) [[unlikely]]
+            makePendingPixels();
+        return pixels_;
+    }
 
     void setTexParameters(const TexParams& params);
     const TexParams& getTexParameters() const { return params_; }
@@ -96,7 +109,10 @@ private:
     bool premultiplied_ = false;
     bool renderTarget_ = false;
     TexParams params_;
-    std::vector<std::uint8_t> pixels_;
+    void makePendingPixels() const;
+    // Made on first use from source_ (then dropped), for a deferred texture.
+    mutable std::vector<std::uint8_t> pixels_;
+    mutable std::function<std::vector<std::uint8_t>()> source_;
     Texture2D* atlas_ = nullptr;  // retained
     Vec2 atlasOrigin_;
     std::uint32_t revision_ = 0;

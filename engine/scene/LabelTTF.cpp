@@ -1,5 +1,8 @@
 #include "scene/LabelTTF.h"
 
+#include "core/Director.h"
+#include "render/Renderer.h"
+
 namespace eng {
 
 LabelTTF* LabelTTF::create() {
@@ -82,8 +85,32 @@ void LabelTTF::setVerticalAlignment(TextVAlign align) {
 
 void LabelTTF::updateTexture() {
     ++renders_;
-    Image image = TextRenderer::getInstance().renderText(text_, def_);
-    Texture2D* texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    Texture2D* texture = nullptr;
+    TextRenderer& text = TextRenderer::getInstance();
+    const Renderer* renderer = Director::getInstance().getRenderer();
+    if (renderer && renderer->discardsVertices()) {
+        // Nothing drawn is seen: the texture takes the text's size now and
+        // rasterises it only if its pixels are ever asked for.
+        const Size size = text.measureText(text_, def_);
+        if (size.width > 0 && size.height > 0) {
+            texture = new Texture2D();
+            auto source = [str = text_, def = def_] {
+                Image image = TextRenderer::getInstance().renderText(str, def);
+                const std::uint8_t* px = image.data();
+                return std::vector<std::uint8_t>(px, px + image.dataLength());
+            };
+            if (texture->initWithPixelSource(static_cast<int>(size.width),
+                                             static_cast<int>(size.height), true, source)) {
+                texture->autorelease();
+            } else {
+                texture->release();
+                texture = nullptr;
+            }
+        }
+    } else {
+        Image image = text.renderText(text_, def_);
+        texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
+    }
     texture_ = texture;
     updateBlendForTexture();
     // An empty text still keeps a fixed box.

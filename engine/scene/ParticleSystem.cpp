@@ -235,6 +235,7 @@ void ParticleSystem::resetSystem() {
     elapsed_ = 0;
     emitCounter_ = 0;
     particles_.clear();
+    pendingSteps_.clear();
 }
 
 Vec2 ParticleSystem::currentOrigin() const {
@@ -290,6 +291,8 @@ void ParticleSystem::addParticle() {
         p.angle = a;
         p.degreesPerSecond = (rotatePerSecond_ + rotatePerSecondVar_ * minus1To1()) * kDegToRad;
     }
+    // It takes the step it is born in, as every particle alive then does.
+    p.stepsTaken = static_cast<int>(pendingSteps_.size());
     particles_.push_back(p);
 }
 
@@ -306,6 +309,10 @@ void ParticleSystem::update(float dt) {
         if (duration_ != kParticleDurationInfinity && duration_ < elapsed_) stopSystem();
     }
 
+    // Too long a wait costs memory: everyone catches up now and then.
+    constexpr std::size_t kMaxPendingSteps = 1024;
+    if (pendingSteps_.size() >= kMaxPendingSteps) catchUp();
+    pendingSteps_.push_back(dt);
     for (std::size_t i = 0; i < particles_.size();) {
         Particle& p = particles_[i];
         p.timeToLive -= dt;
@@ -315,25 +322,9 @@ void ParticleSystem::update(float dt) {
             particles_.pop_back();
             continue;
         }
-        if (mode_ == ParticleEmitterMode::Gravity) {
-            Vec2 radial = p.pos.normalized();
-            Vec2 tangential{-radial.y, radial.x};
-            Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
-            p.dir += accel * dt;
-            p.pos += p.dir * dt;
-        } else {
-            p.angle += p.degreesPerSecond * dt;
-            p.radius += p.deltaRadius * dt;
-            p.pos = Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
-        }
-        p.color.r += p.deltaColor.r * dt;
-        p.color.g += p.deltaColor.g * dt;
-        p.color.b += p.deltaColor.b * dt;
-        p.color.a += p.deltaColor.a * dt;
-        p.size = std::max(0.f, p.size + p.deltaSize * dt);
-        p.rotation += p.deltaRotation * dt;
         ++i;
     }
+    if (particles_.empty()) pendingSteps_.clear();
 
     if (!active_ && particles_.empty() && autoRemoveOnFinish_ && parent_) {
         // Removing ourselves may free us: nothing of ours is touched afterwards.
@@ -342,8 +333,46 @@ void ParticleSystem::update(float dt) {
     }
 }
 
+void ParticleSystem::catchUp() const {
+    if (pendingSteps_.empty()) return;
+    const int steps = static_cast<int>(pendingSteps_.size());
+    for (Particle& p : particles_) {
+        for (int k = p.stepsTaken; k < steps; ++k) moveParticle(p, pendingSteps_[k]);
+        p.stepsTaken = 0;
+    }
+    pendingSteps_.clear();
+}
+
+void ParticleSystem::moveParticle(Particle& p, float dt) const {
+    if (mode_ == ParticleEmitterMode::Gravity) {
+        Vec2 radial = p.pos.normalized();
+        Vec2 tangential{-radial.y, radial.x};
+        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
+        p.dir += accel * dt;
+        p.pos += p.dir * dt;
+    } else {
+        p.angle += p.degreesPerSecond * dt;
+        p.radius += p.deltaRadius * dt;
+        p.pos = Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
+    }
+    p.color.r += p.deltaColor.r * dt;
+    p.color.g += p.deltaColor.g * dt;
+    p.color.b += p.deltaColor.b * dt;
+    p.color.a += p.deltaColor.a * dt;
+    p.size = std::max(0.f, p.size + p.deltaSize * dt);
+    p.rotation += p.deltaRotation * dt;
+}
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || particles_.empty()) return;
+    const Material material{texture_.get(), blend_,
+                            texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
+    if (renderer->discardsVertices()) {
+        // Only the count is seen: one quad a particle, corners left unworked.
+        renderer->drawQuads(material, nullptr, static_cast<int>(particles_.size()), nodeToWorld);
+        return;
+    }
+    catchUp();
     const Vec2 origin = currentOrigin();
     const bool premultiply = !texture_ || texture_->hasPremultipliedAlpha();
     const float opacity = displayedOpacity_ / 255.f;
@@ -388,9 +417,7 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
                           {corner(-h, h), col, {0, 0}},
                           {corner(h, h), col, {1, 0}}});
     }
-    renderer->drawQuads(
-        {texture_.get(), blend_, texture_ ? ShaderKind::TextureColor : ShaderKind::Color},
-        quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+    renderer->drawQuads(material, quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
 }
 
 // ---- presets ----

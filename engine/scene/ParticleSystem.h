@@ -65,7 +65,10 @@ public:
     void setDuration(float seconds) { duration_ = seconds; }
     float getDuration() const { return duration_; }
     float getElapsed() const { return elapsed_; }
-    void setEmitterMode(ParticleEmitterMode mode) { mode_ = mode; }
+    void setEmitterMode(ParticleEmitterMode mode) {
+        catchUp();  // the steps waiting were taken in the old mode
+        mode_ = mode;
+    }
     ParticleEmitterMode getEmitterMode() const { return mode_; }
     void setPositionType(ParticlePositionType type) { positionType_ = type; }
     ParticlePositionType getPositionType() const { return positionType_; }
@@ -89,7 +92,10 @@ public:
     float getEmissionRate() const { return emissionRate_; }
 
     // Gravity mode.
-    void setGravity(Vec2 g) { gravity_ = g; }
+    void setGravity(Vec2 g) {
+        catchUp();  // the steps waiting were taken under the old gravity
+        gravity_ = g;
+    }
     Vec2 getGravity() const { return gravity_; }
     void setSpeed(float v) { speed_ = v; }
     float getSpeed() const { return speed_; }
@@ -149,15 +155,27 @@ public:
         float radialAccel = 0, tangentialAccel = 0;
         // radius mode
         float angle = 0, degreesPerSecond = 0, radius = 0, deltaRadius = 0;
+        // The steps of the emitter's pending motion this particle has taken.
+        int stepsTaken = 0;
     };
-    const std::vector<Particle>& particles() const { return particles_; }
+    const std::vector<Particle>& particles() const {
+        catchUp();
+        return particles_;
+    }
 
 protected:
     void addParticle();
     // The emitter's reference point for free and relative particles.
     Vec2 currentOrigin() const;
 
-    std::vector<Particle> particles_;
+    // Particles age every step, but move (position, colour, size, spin) only
+    // when someone looks: the steps since then wait here and each particle
+    // takes them in order, so it ends exactly where stepping every frame would
+    // have left it, and one that dies unseen is never moved at all.
+    void catchUp() const;
+    void moveParticle(Particle& p, float dt) const;
+    mutable std::vector<Particle> particles_;
+    mutable std::vector<float> pendingSteps_;
     std::vector<Quad> quads_;
     int totalParticles_ = 0;
     bool active_ = true;

@@ -115,9 +115,7 @@ std::vector<Quad> Scale9Sprite::pieces() const {
     return out;
 }
 
-void Scale9Sprite::fillPieces(std::vector<Quad>& out) const {
-    out.clear();
-    if (!frame_) return;
+void Scale9Sprite::pieceEdges(float xs[4], float ys[4]) const {
     const float W = original_.width, H = original_.height;
     float L = insets_.origin.x, R = W - insets_.getMaxX();
     float T = insets_.origin.y, B = H - insets_.getMaxY();
@@ -125,8 +123,27 @@ void Scale9Sprite::fillPieces(std::vector<Quad>& out) const {
     const float w = contentSize_.width, h = contentSize_.height;
     float sx = (L + R > w && L + R > 0) ? w / (L + R) : 1.f;
     float sy = (T + B > h && T + B > 0) ? h / (T + B) : 1.f;
-    const float xs[4] = {0, L * sx, w - R * sx, w};
-    const float ys[4] = {0, B * sy, h - T * sy, h};  // node rows, bottom up
+    xs[0] = 0, xs[1] = L * sx, xs[2] = w - R * sx, xs[3] = w;
+    ys[0] = 0, ys[1] = B * sy, ys[2] = h - T * sy, ys[3] = h;  // node rows, bottom up
+}
+
+int Scale9Sprite::pieceCount() const {
+    float xs[4], ys[4];
+    pieceEdges(xs, ys);
+    int n = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) n += xs[i + 1] - xs[i] > 0 && ys[j + 1] - ys[j] > 0;
+    return n;
+}
+
+void Scale9Sprite::fillPieces(std::vector<Quad>& out) const {
+    out.clear();
+    if (!frame_) return;
+    const float W = original_.width, H = original_.height;
+    const float L = insets_.origin.x, R = W - insets_.getMaxX();
+    const float T = insets_.origin.y, B = H - insets_.getMaxY();
+    float xs[4], ys[4];
+    pieceEdges(xs, ys);
     const float pxs[4] = {0, L, W - R, W};
     const float pys[4] = {H, H - B, T, 0};  // the same rows in the picture, from its top
 
@@ -150,13 +167,18 @@ void Scale9Sprite::fillPieces(std::vector<Quad>& out) const {
 
 void Scale9Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || !frame_) return;
+    Texture2D* t = frame_->getTexture();
+    const Material material{t, blend_, t ? ShaderKind::TextureColor : ShaderKind::Color};
+    if (renderer->discardsVertices()) {
+        // Only the count is seen: the pieces are counted, not laid out.
+        if (const int n = pieceCount()) renderer->drawQuads(material, nullptr, n, nodeToWorld);
+        return;
+    }
     // The pieces go into a vector the sprite keeps, so a frame allocates nothing.
     std::vector<Quad>& q = drawn_;
     fillPieces(q);
     if (q.empty()) return;
-    Texture2D* t = frame_->getTexture();
-    renderer->drawQuads({t, blend_, t ? ShaderKind::TextureColor : ShaderKind::Color}, q.data(),
-                        static_cast<int>(q.size()), nodeToWorld);
+    renderer->drawQuads(material, q.data(), static_cast<int>(q.size()), nodeToWorld);
 }
 
 }  // namespace eng

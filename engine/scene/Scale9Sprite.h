@@ -53,6 +53,10 @@ public:
 
 private:
     void fillPieces(std::vector<Quad>& out) const;
+    // Where the pieces' columns and rows start and end, in node space (rows
+    // bottom up), and how many pieces have room to show.
+    void pieceEdges(float xs[4], float ys[4]) const;
+    int pieceCount() const;
     void setInsets(float left, float top, float right, float bottom);
     // Texture coordinates of a point of the picture (pixels from its top-left).
     Vec2 uvOf(float px, float py) const;
