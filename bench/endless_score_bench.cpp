@@ -27,6 +27,7 @@
 #include "PlayScreen.h"
 #include "QvGameScene.h"
 #include "QvMiniGameLayer.h"
+#include "SilentPlatformBackend.h"  // the game service answers nothing: only the game's own work is timed
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -41,24 +42,6 @@ constexpr float kFrame = 1.0f / 60.0f;
 constexpr double kFrameBudgetUs = 1e6 / 60.0;
 // An inverted per-iteration rate of this value is a time's share of the
 // frame budget, in percent.
-
-// The game service answers nothing: only the game's own work is timed.
-struct QuietService : PlatformBackend {
-    void logEvent(const std::string&, const EventParameter*, bool) override {}
-    void endTimedEvent(const std::string&, const EventParameter*) override {}
-    void submitAchievement(int, const std::string&) override {}
-    void submitScore(int, const std::string&) override {}
-    void showLeaderboard(const std::string&) override {}
-    void showAchievements() override {}
-    bool isLoggedIn(SocialNetwork, bool) override { return false; }
-    void postToTwitter(const std::string&) override {}
-    void shareOnGPlus(const std::string&) override {}
-    void showRateAlert() override {}
-    void showReviewView() override {}
-    void openURL(const std::string&) override {}
-    bool isNight() override { return false; }
-    int getCurrentDay() override { return 1; }
-};
 
 struct Screen {
     std::string data;
@@ -79,7 +62,7 @@ Screen* openScreen() {
         s->data = pattern;
         files.setWritablePath(s->data);
         eng::AudioEngine::getInstance().useNullBackend();
-        PlatformWrapper::setBackend(std::make_unique<QuietService>());
+        PlatformWrapper::setBackend(std::make_unique<SilentPlatformBackend>());
         auto& director = eng::Director::getInstance();
         director.setWinSize({720, 1280});
         director.setRenderer(&s->renderer);
