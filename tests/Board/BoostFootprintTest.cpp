@@ -30,6 +30,10 @@ struct Footprint {
     std::vector<Hit> hits;  // in visiting order; the boost's own cell is never among them
 };
 
+void PrintTo(const Footprint& f, std::ostream* os) {
+    *os << f.name;
+}
+
 class BoostFootprintTest : public BoardTest, public ::testing::WithParamInterface<Footprint> {};
 
 TEST_P(BoostFootprintTest, FiringRemovesItsCellsInOrderWithItsDelayAndScoreGroups) {

@@ -44,6 +44,10 @@ struct Case {
     int exitCode;
 };
 
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.what;
+}
+
 class DesktopScreenshot : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DesktopScreenshot, IsWrittenWhateverEndsTheRunOrTheRunFails) {
