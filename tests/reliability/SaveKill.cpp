@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -88,8 +89,8 @@ int main(int argc, char** argv) {
                      "[--writers W] [--race SAVES] [--seed N]\n");
         return 2;
     }
-    char pattern[] = "/tmp/qv-save-kill-XXXXXX";
-    if (!::mkdtemp(pattern)) return fail("cannot make a folder: %s", std::strerror(errno));
+    std::string pattern = (fs::temp_directory_path() / "qv-save-kill-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) return fail("cannot make a folder: %s", std::strerror(errno));
     const std::string folder = pattern;
     struct Cleanup {
         std::string folder;

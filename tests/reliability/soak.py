@@ -2,7 +2,7 @@
 """Plays the game by itself for a long time, through real touches, across levels
 and game modes, one process a board, and checks that nothing wears out: every
 run plays all its moves, no pool ever runs out (the pools say so on the log),
-and the memory a run holds stays flat from its first quarter to its end.
+and the memory a run holds stays flat from a quarter of its moves to its end.
 
 usage: soak.py QUORVEL RESOURCES MOVES [JOBS]
 MOVES is per run; the runs are the levels and modes below.
@@ -48,11 +48,22 @@ def play(run):
     log = open(os.path.join(WORK, f"{level}-{mode}.log"), "w+")
     start = time.monotonic()
     p = subprocess.Popen(argv, env=env, stdout=log, stderr=subprocess.STDOUT)
-    samples = []
+    # The memory a run holds once a quarter of its moves (and at least ten)
+    # are played is its baseline: by then the board, the pools and the
+    # textures are all made.
+    settle_at = max(10, MOVES // 4)
+    baseline, peak, moves_seen = None, 0, 0
+    move_line = re.compile(r"^autoplay: move (\d+) of", re.M)
     while p.poll() is None:
+        if baseline is None:
+            log.seek(0)
+            found = move_line.findall(log.read())
+            moves_seen = int(found[-1]) if found else 0
         kb = rss_kb(p.pid)
         if kb:
-            samples.append((time.monotonic() - start, kb))
+            peak = max(peak, kb)
+            if baseline is None and moves_seen >= settle_at:
+                baseline = kb
         time.sleep(0.2)
     took = time.monotonic() - start
     log.seek(0)
@@ -68,14 +79,9 @@ def play(run):
         problems.append(f"{len(beyond)} takes beyond a pool ({beyond[0]})")
     if re.search(r"Sanitizer|runtime error:", out):
         problems.append("a sanitizer report")
-    growth = 0
-    if len(samples) >= 8:
-        early = max(kb for t, kb in samples if t <= took / 4) if any(t <= took / 4 for t, _ in samples) else samples[0][1]
-        late = max(kb for _, kb in samples)
-        growth = late - early
-        if CHECK_MEMORY and growth > GROWTH_LIMIT_KB:
-            problems.append(f"memory grew by {growth} kB after the first quarter ({early} -> {late} kB)")
-    peak = max((kb for _, kb in samples), default=0)
+    growth = peak - baseline if baseline is not None else 0
+    if CHECK_MEMORY and growth > GROWTH_LIMIT_KB:
+        problems.append(f"memory grew by {growth} kB after move {settle_at} ({baseline} -> {peak} kB)")
     return name, problems, took, peak, growth, out
 
 
@@ -86,7 +92,7 @@ def main():
             for name, problems, took, peak, growth, out in pool.map(play, RUNS):
                 status = "ok  " if not problems else "FAIL"
                 print(f"{status} {name}: {MOVES} moves in {took:.0f} s, peak {peak} kB, "
-                      f"grew {growth} kB after the first quarter"
+                      f"grew {growth} kB after a quarter of the moves"
                       + ("" if not problems else "; " + "; ".join(problems)))
                 if problems:
                     failed += 1
