@@ -176,38 +176,37 @@ Chain longestFrom(const BoardCopy& board, int c, int r, int longest) {
 }
 
 const std::vector<PlayerModel>& PlayerModel::all() {
-    static const std::vector<PlayerModel> models = [] {
-        std::vector<PlayerModel> m(3);
+    using C = Choice;
+    static const std::vector<PlayerModel> models = {
         // Looks at a few places, plays the first chain of three or more it
         // sees and rarely traces it far; slow to spot it, slow of finger.
-        m[0].name = "casual";
-        m[0].thinkSeconds = 2.0;
-        m[0].thinkSpread = 0.8;
-        m[0].cellSeconds = 0.30;
-        m[0].longest = 5;
-        m[0].looks = 3;
-        m[0].choice = Choice::FirstSeen;
+        {.name = "casual",
+         .thinkSeconds = 2.0,
+         .thinkSpread = 0.8,
+         .cellSeconds = 0.30,
+         .longest = 5,
+         .looks = 3,
+         .choice = C::FirstSeen},
         // Scans much of the board and plays the longest chain it found,
         // boosts counted in.
-        m[1].name = "average";
-        m[1].thinkSeconds = 1.2;
-        m[1].thinkSpread = 0.4;
-        m[1].cellSeconds = 0.18;
-        m[1].longest = 10;
-        m[1].looks = 16;
-        m[1].choice = Choice::Longest;
-        // Every cell, the longest chains weighed by what they leave for the
-        // next move; hurries while a combo runs.
-        m[2].name = "expert";
-        m[2].thinkSeconds = 0.8;
-        m[2].thinkSpread = 0.25;
-        m[2].cellSeconds = 0.12;
-        m[2].longest = 14;
-        m[2].looks = 0;  // every cell
-        m[2].choice = Choice::LookAhead;
-        m[2].comboHurry = 0.6;
-        return m;
-    }();
+        {.name = "average",
+         .thinkSeconds = 1.2,
+         .thinkSpread = 0.4,
+         .cellSeconds = 0.18,
+         .longest = 10,
+         .looks = 16,
+         .choice = C::Longest},
+        // Every cell (no limit on the looks), the longest chains weighed by
+        // what they leave for the next move; hurries while a combo runs.
+        {.name = "expert",
+         .thinkSeconds = 0.8,
+         .thinkSpread = 0.25,
+         .cellSeconds = 0.12,
+         .longest = 14,
+         .looks = 0,
+         .choice = C::LookAhead,
+         .comboHurry = 0.6},
+    };
     return models;
 }
 
