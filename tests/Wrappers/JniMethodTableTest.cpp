@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "AnsweredTarget.h"
 #include "JniPlatformBackend.h"
 #include "PlatformWrapper.h"
 #include "base/Log.h"
@@ -152,12 +153,7 @@ JavaVM g_vm = [] {
     return vm;
 }();
 
-struct Screen : eng::Ref {
-    int answers = 0;
-    ~Screen() override { PlatformWrapper::removeRequestWithTarget(this); }
-    void answered(eng::Node*, void*) { ++answers; }
-    static eng::SEL_CallFuncND cb() { return eng::callfuncND_selector(&Screen::answered); }
-};
+using Screen = qvtest::AnsweredTarget;
 
 class JniMethodTable : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 #include <regex>
 #include <thread>
 
+#include "AnsweredTarget.h"
 #include "JniPlatformBackend.h"
 #include "PlatformWrapper.h"
 #include "base/Log.h"
@@ -96,12 +97,7 @@ void javaAnswers(const char* name, std::vector<const char*> strings) {
     });
 }
 
-struct Screen : eng::Ref {
-    int answers = 0;
-    ~Screen() override { PlatformWrapper::removeRequestWithTarget(this); }
-    void answered(eng::Node*, void*) { ++answers; }
-    static eng::SEL_CallFuncND cb() { return eng::callfuncND_selector(&Screen::answered); }
-};
+using Screen = qvtest::AnsweredTarget;
 
 class JniBridge : public ::testing::Test {
 protected:
