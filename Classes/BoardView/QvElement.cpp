@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "QvComfort.h"
 #include "QvConstants.h"
 #include "QvPoolManager.h"
 #include "QvSparkle.h"
@@ -206,7 +207,10 @@ bool QvElement::setBoost(int code, bool force, bool animate) {
     boostSprite->setRotation(rotation);
     showBoostTexture(pools_ ? pools_->getBoostTexture(overlayRow, colorType) : nullptr);
     boostSprite->setVisible(true);
-    if (animate) {
+    if (animate && QvComfort::reducedMotion()) {
+        boostSprite->stopAllActions();
+        boostSprite->setScale(1.0f);
+    } else if (animate) {
         boostSprite->stopAllActions();
         boostSprite->setScale(0.0f);
         boostSprite->runAction(

@@ -4,6 +4,7 @@
 #include <cassert>
 
 #include "LocalizedString.h"
+#include "QvComfort.h"
 #include "QvConstants.h"
 #include "QvGridTimerGlow.h"
 #include "QvPlatformeManager.h"
@@ -154,7 +155,9 @@ void QvGrid::setCorners(int top, int bottom) {
         fan->setVisible(false);
         for (eng::Node* ray : fan->getChildren().snapshot()) ray->setOpacity(70);
         addChild(fan);
-        fan->runAction(eng::RepeatForever::create(eng::RotateBy::create(10.0f, turn[i])));
+        // The rays are there for show: with reduced motion they stand still.
+        if (!QvComfort::reducedMotion())
+            fan->runAction(eng::RepeatForever::create(eng::RotateBy::create(10.0f, turn[i])));
     }
 
     if (dangerSign_) {
@@ -411,7 +414,7 @@ void QvGrid::hideComboBar() {
     const eng::Vec2 away[2] = {{0, -500}, {0, 500}};
     for (int i = 0; i < 2; ++i) {
         if (!rayFans_[i]) continue;
-        rayFans_[i]->runAction(eng::MoveBy::create(0.3f, away[i]));
+        if (!QvComfort::reducedMotion()) rayFans_[i]->runAction(eng::MoveBy::create(0.3f, away[i]));
         for (eng::Node* ray : rayFans_[i]->getChildren().snapshot())
             ray->runAction(eng::FadeTo::create(0.2f, 0));
     }

@@ -1,5 +1,6 @@
 #include "QvBaseGameLayer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <utility>
@@ -7,6 +8,7 @@
 #include "ModalAlert.h"
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
+#include "QvComfort.h"
 #include "QvGame.h"
 #include "QvGameOverDialog.h"
 #include "QvGameServiceIds.h"
@@ -219,8 +221,9 @@ void QvBaseGameLayer::createBottomPanel() {
     }
 
     bottomPanel->setPosition(0, static_cast<float>(-panelOffset));
-    bottomPanel->runAction(
-        eng::EaseElasticOut::create(eng::MoveTo::create(kPanelSlide, {0, 0}), 1.0f));
+    bottomPanel->runAction(QvComfort::moveTo(
+        eng::EaseElasticOut::create(eng::MoveTo::create(kPanelSlide, {0, 0}), 1.0f), kPanelSlide,
+        {0, 0}));
     addChild(bottomPanel, 1);
     boardBottom = static_cast<int>(0.863f * h + strip->getPositionY());
     if (isMovesMode(mode)) return;
@@ -253,7 +256,6 @@ void QvBaseGameLayer::createBottomPanel() {
 void QvBaseGameLayer::createTopPanel() {
     auto* manager = QvPlatformeManager::manager();
     const int W = manager->getWidth(), H = manager->getHeight();
-    const int E = manager->getElementSize();
     topPanel = eng::Layer::create();
 
     eng::Sprite* strip = panelStrip(W);
@@ -263,11 +265,14 @@ void QvBaseGameLayer::createTopPanel() {
     topPanel->addChild(strip, 1);
 
     topPanel->setPosition(0, static_cast<float>(static_cast<int>(h) / 2));
-    topPanel->runAction(
-        eng::EaseElasticOut::create(eng::MoveTo::create(kPanelSlide, {0, 0}), 1.0f));
+    topPanel->runAction(QvComfort::moveTo(
+        eng::EaseElasticOut::create(eng::MoveTo::create(kPanelSlide, {0, 0}), 1.0f), kPanelSlide,
+        {0, 0}));
     addChild(topPanel, 1);
 
-    scoreWidget = QvScoreWidget::create(0.5f * E, false);
+    scoreWidget = QvScoreWidget::create(hudFontSize(0.5f), false);
+    // Centred on the panel (the endless screens): the score may take most of it.
+    scoreWidget->setMaxWidth(0.9f * static_cast<float>(W));
     scoreWidget->setAnchorPoint({0.5f, 0.5f});
     scoreWidget->setPosition(0, H / 2.0f - 0.189f * 0.5f * h);
     topPanel->addChild(scoreWidget.get(), 2);
@@ -354,7 +359,21 @@ eng::Vec2 QvBaseGameLayer::addTopBarBacking(eng::Node* bar) {
     back->setPositionY(H / 2.0f + 0.3f * b.height);
     bar->setPositionY(back->getPositionY() - 0.605f * b.height);
     topPanel->addChild(back, 2);
-    return {static_cast<float>(W / 4) + 0.25f * b.width, bar->getPositionY()};
+    const float side = static_cast<float>(W / 4) + 0.25f * b.width;
+    const float room = std::min(W / 2.0f - side, side - 0.5f * b.width);
+    sideWidth_ = std::max(0.0f, 2 * room * 0.92f);
+    if (scoreWidget) scoreWidget->setMaxWidth(sideWidth_);
+    return {side, bar->getPositionY()};
+}
+
+float QvBaseGameLayer::hudFontSize(float factor) {
+    const float E = static_cast<float>(QvPlatformeManager::manager()->getElementSize());
+    return factor * E * QvComfort::textScale();
+}
+
+float QvBaseGameLayer::hudSpread() {
+    const float E = static_cast<float>(QvPlatformeManager::manager()->getElementSize());
+    return (QvComfort::textScale() - 1.0f) * 0.5f * E;
 }
 
 QvBaseGameLayer::RemovalTally QvBaseGameLayer::tallyRemoval(const RecordList& records) {
@@ -391,9 +410,14 @@ void QvBaseGameLayer::addScore(int points, bool apply, bool endless) {
     flyingLabel->stopAllActions();
     const float g = 0.5f * std::log(static_cast<float>(points) + 5);
     const float s = g / 10;
-    flyingLabel->runAction(
-        eng::Sequence::create(eng::ScaleTo::create(s, g), eng::ScaleTo::create(s, 0.6f),
-                              eng::MoveTo::create(fly, target), eng::FadeTo::create(0, 0)));
+    if (QvComfort::reducedMotion())
+        // The points stay where they were made for as long as they would fly.
+        flyingLabel->runAction(
+            eng::Sequence::create(eng::DelayTime::create(2 * s + fly), eng::FadeTo::create(0, 0)));
+    else
+        flyingLabel->runAction(
+            eng::Sequence::create(eng::ScaleTo::create(s, g), eng::ScaleTo::create(s, 0.6f),
+                                  eng::MoveTo::create(fly, target), eng::FadeTo::create(0, 0)));
     scoreWidget->setScore(currentScore, 2 * s + fly);
     flyingLabel->setString(points >= 1 ? zelString("%1").arg(points).c_str() : "");
 
@@ -466,7 +490,7 @@ void QvBaseGameLayer::useBonusShuffle(eng::Ref*) {
     if (shuffleButton) {
         shuffleButton->setRotation(0);
         shuffleButton->stopAllActions();
-        shuffleButton->runAction(eng::RotateTo::create(0.3f, 180));
+        shuffleButton->runAction(QvComfort::decoration(eng::RotateTo::create(0.3f, 180)));
     }
     PlatformWrapper::flurry_logEvent("BonusShuffle_activated");
     click();
@@ -591,11 +615,14 @@ void QvBaseGameLayer::backToMenuWithAnimation() {
     const float offset = static_cast<float>(panelOffset);
     bottomPanel->stopAllActions();
     bottomPanel->runAction(eng::Sequence::create(
-        eng::EaseElasticIn::create(eng::MoveTo::create(kPanelSlide, {0, -offset}), 1.0f),
+        QvComfort::moveTo(
+            eng::EaseElasticIn::create(eng::MoveTo::create(kPanelSlide, {0, -offset}), 1.0f),
+            kPanelSlide, {0, -offset}),
         eng::CallFunc::create([this] { backToMenu(); })));
     topPanel->stopAllActions();
-    topPanel->runAction(
-        eng::EaseElasticIn::create(eng::MoveTo::create(kPanelSlide, {0, offset}), 1.0f));
+    topPanel->runAction(QvComfort::moveTo(
+        eng::EaseElasticIn::create(eng::MoveTo::create(kPanelSlide, {0, offset}), 1.0f),
+        kPanelSlide, {0, offset}));
 }
 
 void QvBaseGameLayer::backToMenu() {

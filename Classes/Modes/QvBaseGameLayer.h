@@ -142,6 +142,15 @@ protected:
     // top panel with `bar` placed in it; returns the side displays' distance
     // from the middle (x) and the bar's height on the panel (y).
     eng::Vec2 addTopBarBacking(eng::Node* bar);
+    // The widest a side display may be: the room between the screen's edge
+    // and the bar backing, less a margin (known once the backing is added).
+    float sideDisplayWidth() const { return sideWidth_; }
+    // Font sizes of the play screen's labels, `factor` times the element
+    // size, larger with the larger-text setting.
+    static float hudFontSize(float factor);
+    // With larger text the side titles and displays stand further apart
+    // (their centres `hudSpread()` apart in y beyond the usual distance).
+    static float hudSpread();
 
     // Writes the run's score and the stage's high score, once per game:
     // leaving and game over both reach it.
@@ -170,6 +179,7 @@ protected:
     eng::Vec2 touchPoint;
     eng::RefPtr<QvLabelTTF> flyingLabel;
     eng::RefPtr<QvScoreWidget> scoreWidget;
+    float sideWidth_ = 0;
     QvGame* board = nullptr;  // a child of the holder
     eng::LayerColor* boardHolder = nullptr;
     GameMode mode;

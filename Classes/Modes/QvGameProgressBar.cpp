@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QvComfort.h"
 #include "QvPlatformeManager.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -45,7 +46,7 @@ void QvGameProgressBar::compouseBar() {
     const eng::Size size = bar->getContentSize();
     height = static_cast<int>(size.height);
 
-    number = eng::LabelTTF::create("", "Consolas-Bold.otf", 0.5f * E);
+    number = eng::LabelTTF::create("", "Consolas-Bold.otf", 0.5f * E * QvComfort::textScale());
     number->setColor({146, 177, 75});
     number->setOpacity(180);
     addChild(number, 1);
@@ -124,4 +125,8 @@ void QvGameProgressBar::update(float dt) {
     if (value == shown_) return;
     shown_ = value;
     number->setString(std::to_string(value));
+    // Within the ring, however large the text is drawn.
+    const float width = number->getContentSize().width;
+    const float room = 0.8f * static_cast<float>(height);
+    number->setScale(width > room ? room / width : 1.0f);
 }

@@ -4,6 +4,7 @@
 
 #include "LocalizedString.h"
 #include "PlatformWrapper.h"
+#include "QvComfort.h"
 #include "QvGame.h"
 #include "QvGameProgressBar.h"
 #include "QvGameServiceIds.h"
@@ -74,13 +75,15 @@ void QvMainGameLayer::onEnter() {
 
     auto* manager = QvPlatformeManager::manager();
     const float E = static_cast<float>(manager->getElementSize());
-    totalWidget = QvScoreWidget::create(0.5f * E, false);
+    totalWidget = QvScoreWidget::create(hudFontSize(0.5f), false);
     topPanel->addChild(totalWidget.get(), 2);
 
     const eng::Vec2 bar = addTopBarBacking(levelBar.get());
     const float side = bar.x, barY = bar.y;
-    scoreWidget->setPosition(side, barY - 0.05f * E);
-    totalWidget->setPosition(-side, barY - 0.05f * E);
+    const float down = hudSpread();
+    scoreWidget->setPosition(side, barY - 0.05f * E - down);
+    totalWidget->setPosition(-side, barY - 0.05f * E - down);
+    totalWidget->setMaxWidth(sideDisplayWidth());
     totalWidget->setScore(0, 0);
 
     const struct {
@@ -88,9 +91,10 @@ void QvMainGameLayer::onEnter() {
         float x;
     } titles[] = {{"TOTAL_SCORE", -side}, {"CURRENT_SCORE", side}};
     for (const auto& title : titles) {
-        QvLabelTTF* label = QvLabelTTF::create(LocalizedString(title.key), 0.25f * E, {});
+        QvLabelTTF* label = QvLabelTTF::create(LocalizedString(title.key), hudFontSize(0.25f), {});
         if (!label) continue;
         label->setLableColor(LABEL_COLOR_YELLOW);
+        label->fitWidth(sideDisplayWidth());
         label->setPosition(title.x, barY + 0.4f * E);
         topPanel->addChild(label, 3);
         label->release();  // the panel holds it now
@@ -282,7 +286,8 @@ void QvMainGameLayer::showParticle() {
         const bool left = (i == 0) == firstLeft;
         const eng::Vec2 control{(left ? -W : W) / 2.5f, 0};
         emitter->stopAllActions();
-        emitter->runAction(eng::BezierTo::create(0.9f, {control, control, bursts[i].to}));
+        emitter->runAction(QvComfort::moveTo(
+            eng::BezierTo::create(0.9f, {control, control, bursts[i].to}), 0.9f, bursts[i].to));
     }
 }
 

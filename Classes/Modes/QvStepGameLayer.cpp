@@ -50,7 +50,7 @@ void QvStepGameLayer::onEnter() {
     auto* manager = QvPlatformeManager::manager();
     const float E = static_cast<float>(manager->getElementSize());
     recordLabel = eng::RefPtr<QvLabelTTF>::adopt(
-        QvLabelTTF::create(zelString("%1").arg(record).c_str(), 0.4f * E, {}));
+        QvLabelTTF::create(zelString("%1").arg(record).c_str(), hudFontSize(0.4f), {}));
     if (recordLabel) {
         recordLabel->setLableColor(LABEL_COLOR_YELLOW);
         topPanel->addChild(recordLabel.get(), 2);
@@ -58,9 +58,13 @@ void QvStepGameLayer::onEnter() {
 
     const eng::Vec2 bar = addTopBarBacking(movesBar.get());
     const float side = bar.x, barY = bar.y;
-    scoreWidget->setPosition(side, barY - 0.05f * E);
+    const float down = hudSpread();
+    scoreWidget->setPosition(side, barY - 0.05f * E - down);
     scoreWidget->setScore(0, 0);
-    if (recordLabel) recordLabel->setPosition(-side, barY - 0.05f * E);
+    if (recordLabel) {
+        recordLabel->setPosition(-side, barY - 0.05f * E - down);
+        recordLabel->fitWidth(sideDisplayWidth());
+    }
 
     // Fixed words, the same in every language.
     addTitle("рекорд", -side, barY + 0.4f * E);
@@ -70,10 +74,10 @@ void QvStepGameLayer::onEnter() {
 }
 
 void QvStepGameLayer::addTitle(const char* text, float x, float y) {
-    const float E = static_cast<float>(QvPlatformeManager::manager()->getElementSize());
-    QvLabelTTF* label = QvLabelTTF::create(text, 0.25f * E, {});
+    QvLabelTTF* label = QvLabelTTF::create(text, hudFontSize(0.25f), {});
     if (!label) return;
     label->setLableColor(LABEL_COLOR_YELLOW);
+    label->fitWidth(sideDisplayWidth());
     label->setPosition(x, y);
     topPanel->addChild(label, 3);
     label->release();  // the panel holds it now

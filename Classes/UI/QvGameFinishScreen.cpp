@@ -5,6 +5,7 @@
 #include "HttpManager.h"
 #include "LocalizedString.h"
 #include "PlatformWrapper.h"
+#include "QvComfort.h"
 #include "QvGameServiceIds.h"
 #include "QvLabelTTF.h"
 #include "QvLevelManager.h"
@@ -170,7 +171,8 @@ void QvGameFinishScreen::creatRays() {
         rays->addChild(ray);
     }
     rays->setPosition(0, -static_cast<float>(dialogHeight) / 1.4f);
-    rays->runAction(eng::RepeatForever::create(eng::RotateBy::create(kRayTurn, 360.0f)));
+    if (!QvComfort::reducedMotion())
+        rays->runAction(eng::RepeatForever::create(eng::RotateBy::create(kRayTurn, 360.0f)));
 
     // The rays show only inside the dialog band.
     const int W = QvPlatformeManager::manager()->getWidth();
@@ -424,8 +426,8 @@ void QvGameFinishScreen::updateScore(float) {
     }
     shownScore = targetScore;
     scoreLabel->setScore(shownScore);
-    scoreLabel->runAction(
-        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f)));
+    scoreLabel->runAction(QvComfort::decoration(
+        eng::Sequence::create(eng::ScaleTo::create(0.2f, 1.2f), eng::ScaleTo::create(0.2f, 1.0f))));
 }
 
 bool QvGameFinishScreen::onTouchBegan(eng::Touch*) {

@@ -6,6 +6,7 @@
 #include "LocalizedString.h"
 #include "PlatformWrapper.h"
 #include "QvBaseBackground.h"
+#include "QvComfort.h"
 #include "QvCredits.h"
 #include "QvLevelManager.h"
 #include "QvMiniGameBtn.h"
@@ -38,7 +39,26 @@ void click() {
 }
 
 ActionInterval* slide(Vec2 to, float period = 1.5f) {
-    return EaseElasticInOut::create(MoveTo::create(QvMainMenu::kSlide, to), period);
+    return QvComfort::moveTo(
+        EaseElasticInOut::create(MoveTo::create(QvMainMenu::kSlide, to), period),
+        QvMainMenu::kSlide, to);
+}
+
+// A move of `time` seconds to `to` with `ease` (elastic by default), or a
+// jump there with reduced motion.
+ActionInterval* glide(float time, Vec2 to, ActionInterval* (*ease)(ActionInterval*) = nullptr) {
+    ActionInterval* move = MoveTo::create(time, to);
+    return QvComfort::moveTo(ease ? ease(move) : move, time, to);
+}
+
+ActionInterval* elasticIn(ActionInterval* a) {
+    return EaseElasticIn::create(a, 1.0f);
+}
+ActionInterval* elasticOut(ActionInterval* a) {
+    return EaseElasticOut::create(a, 1.0f);
+}
+ActionInterval* elasticInOut(ActionInterval* a) {
+    return EaseElasticInOut::create(a, 1.0f);
 }
 
 void fadeChildren(Node* node, float t) {
@@ -139,14 +159,11 @@ void QvMainMenu::onEnter() {
 
     if (bar_) {
         bar_->setPosition(c.x, -0.1f * c.y);
-        bar_->runAction(EaseElasticIn::create(MoveTo::create(0.32f, {c.x, e}), 1.0f));
+        bar_->runAction(glide(0.32f, {c.x, e}, elasticIn));
         bar_->setProgressInMainMenu(stages, totalPoints, 0.2f, 0.32f);
     }
-    if (titleLogo_)
-        titleLogo_->runAction(
-            EaseElasticInOut::create(MoveTo::create(0.64f, {c.x, c.y * 3.3f * 0.5f}), 1.0f));
-    if (bottomPanel_)
-        bottomPanel_->runAction(EaseElasticOut::create(MoveTo::create(0.64f, {0, 0}), 1.0f));
+    if (titleLogo_) titleLogo_->runAction(glide(0.64f, {c.x, c.y * 3.3f * 0.5f}, elasticInOut));
+    if (bottomPanel_) bottomPanel_->runAction(glide(0.64f, {0, 0}, elasticOut));
 
     auto& store = UserDefault::getInstance();
     auto* sounds = zelSoundManager::sharedSoundManager();
@@ -156,6 +173,8 @@ void QvMainMenu::onEnter() {
     musicOn_ = store.getBoolForKey("MusicVolume", true);
     if (musicBtn_) musicBtn_->setTogleStateButton(musicOn_);
     sounds->setMusicVolume(musicOn_ ? 1.0f : 0.0f);
+    if (motionBtn_) motionBtn_->setTogleStateButton(QvComfort::reducedMotion());
+    if (largeTextBtn_) largeTextBtn_->setTogleStateButton(QvComfort::largeText());
 
     PlatformWrapper::flurry_logEvent("ShowMainMenu");
     scheduleOnce([this](float dt) { finishStartAnimation(dt); }, kStartAnimation,
@@ -182,7 +201,7 @@ void QvMainMenu::onExit() {
 }
 
 void QvMainMenu::startWiggle() {
-    if (!tutorialBtn_) return;
+    if (!tutorialBtn_ || QvComfort::reducedMotion()) return;
     std::vector<FiniteTimeAction*> steps{DelayTime::create(4.0f)};
     for (float angle : {20.f, -20.f, 20.f, -20.f, 20.f, -20.f, 0.f})
         steps.push_back(RotateTo::create(0.05f, angle));
@@ -238,11 +257,22 @@ void QvMainMenu::creatBottomPanel() {
                                        cccontrol_selector(&QvMainMenu::onMusicCallback));
     infoBtn_ =
         QvToggleButton::create(this, "info.png", cccontrol_selector(&QvMainMenu::onInfoCallback));
+    // The comfort settings stand between the first three items: each has
+    // about a third of a slot to the left and right of its centre.
+    const float E = elementSize();
+    const float textRoom = cx * 0.3f;
+    motionBtn_ =
+        QvToggleButton::createWithText(this, LocalizedString("REDUCED_MOTION"), E * 0.22f, textRoom,
+                                       cccontrol_selector(&QvMainMenu::onReducedMotionCallback));
+    largeTextBtn_ =
+        QvToggleButton::createWithText(this, LocalizedString("LARGE_TEXT"), E * 0.22f, textRoom,
+                                       cccontrol_selector(&QvMainMenu::onLargeTextCallback));
     achievementsBtn_ = QvToggleButton::create(this, "game_centre_btn.png",
                                               cccontrol_selector(&QvMainMenu::statisticCallback));
     if (settingsBtn_) {
         settingsBtn_->setAnchorPoint({0.5f, 0.5f});
-        for (QvToggleButton* b : {soundBtn_.get(), musicBtn_.get(), infoBtn_.get()})
+        for (QvToggleButton* b : {soundBtn_.get(), musicBtn_.get(), infoBtn_.get(),
+                                  motionBtn_.get(), largeTextBtn_.get()})
             if (b) b->setNewTouchEffect();
         if (soundBtn_) soundBtn_->addDisableState();
         if (musicBtn_) musicBtn_->addDisableState();
@@ -251,7 +281,8 @@ void QvMainMenu::creatBottomPanel() {
             achievementsBtn_ ? achievementsBtn_->getContentSize().height : 0;
         // The gear's place first: the items gather there while folded.
         settingsBtn_->setBtnPosition(static_cast<int>(W - cx * 0.1f - achievementsW * 0.5f));
-        for (QvToggleButton* b : {infoBtn_.get(), soundBtn_.get(), musicBtn_.get()})
+        for (QvToggleButton* b : {infoBtn_.get(), soundBtn_.get(), musicBtn_.get(),
+                                  motionBtn_.get(), largeTextBtn_.get()})
             if (b) settingsBtn_->suAddNode(b);
         if (achievementsBtn_) {
             achievementsBtn_->setAnchorPoint({0, 0.5f});
@@ -311,10 +342,10 @@ void QvMainMenu::creatMainGameBlock(int totalPoints, int rowBase) {
         if (n) n->setOpacity(0);
     if (endlessBtn_)
         endlessBtn_->runAction(
-            Spawn::create(MoveTo::create(0.4f, {-W * 2.2f / 6, 0}), FadeTo::create(0.4f, 255)));
+            Spawn::create(glide(0.4f, {-W * 2.2f / 6, 0}), FadeTo::create(0.4f, 255)));
     if (movesBtn_)
         movesBtn_->runAction(
-            Spawn::create(MoveTo::create(0.4f, {W * 2.2f / 6, 0}), FadeTo::create(0.4f, 255)));
+            Spawn::create(glide(0.4f, {W * 2.2f / 6, 0}), FadeTo::create(0.4f, 255)));
     for (Node* n : {static_cast<Node*>(playBtn_.get()), static_cast<Node*>(totalLabel_.get()),
                     static_cast<Node*>(scoreIcon_.get())})
         if (n) n->runAction(Sequence::create(DelayTime::create(0.4f), FadeTo::create(0.2f, 255)));
@@ -589,13 +620,11 @@ void QvMainMenu::hideBottomPanelAndCallCallback(Starter starter) {
     if (UserDefault::getInstance().getIntegerForKey("IS_FIRST_START", 1) == 0)
         fadeChildren(endlessBlock_.get(), 0.3f);
     const float down = static_cast<float>(-panelHalfHeight_);
-    if (bar_)
-        bar_->runAction(
-            EaseElasticIn::create(MoveTo::create(0.4f, {bar_->getPositionX(), down}), 1.0f));
+    if (bar_) bar_->runAction(glide(0.4f, {bar_->getPositionX(), down}, elasticIn));
     if (titleLogo_) titleLogo_->runAction(FadeTo::create(0.3f, 0));
     if (bottomPanel_)
         bottomPanel_->runAction(
-            Sequence::create(EaseElasticIn::create(MoveTo::create(0.4f, {0, down}), 1.0f),
+            Sequence::create(glide(0.4f, {0, down}, elasticIn),
                              CallFunc::create([this, starter] { (this->*starter)(); })));
 }
 
@@ -650,8 +679,8 @@ void QvMainMenu::startTouchInStageBar(Ref* sender) {
     if (scoreIcon_) scoreIcon_->setOpacity(255);
     totalLabel_->setOpacity(255);
     const float up = std::trunc(scoreRowY_ + highscoreTitle_->getContentSize().height);
-    totalLabel_->runAction(MoveTo::create(0.1f, {totalLabel_->getPositionX(), up}));
-    if (scoreIcon_) scoreIcon_->runAction(MoveTo::create(0.1f, {scoreIcon_->getPositionX(), up}));
+    totalLabel_->runAction(glide(0.1f, {totalLabel_->getPositionX(), up}));
+    if (scoreIcon_) scoreIcon_->runAction(glide(0.1f, {scoreIcon_->getPositionX(), up}));
     highscoreTitle_->runAction(FadeTo::create(0.1f, 255));
     highscoreValue_->runAction(FadeTo::create(0.1f, 255));
     changeStageInStageBar(sender);
@@ -678,8 +707,8 @@ void QvMainMenu::hideHighscore(float) {
     highscoreTitle_->runAction(FadeTo::create(0.1f, 0));
     highscoreValue_->runAction(FadeTo::create(0.1f, 0));
     const float row = static_cast<float>(scoreRowY_);
-    totalLabel_->runAction(MoveTo::create(0.1f, {totalLabel_->getPositionX(), row}));
-    if (scoreIcon_) scoreIcon_->runAction(MoveTo::create(0.1f, {scoreIcon_->getPositionX(), row}));
+    totalLabel_->runAction(glide(0.1f, {totalLabel_->getPositionX(), row}));
+    if (scoreIcon_) scoreIcon_->runAction(glide(0.1f, {scoreIcon_->getPositionX(), row}));
 }
 
 // --- tutorial ---------------------------------------------------------------------------
@@ -735,6 +764,28 @@ void QvMainMenu::onMusicCallback(Ref*, unsigned) {
     auto& store = UserDefault::getInstance();
     store.setBoolForKey("MusicVolume", musicOn_);
     store.flush();
+}
+
+void QvMainMenu::onReducedMotionCallback(Ref*, unsigned) {
+    click();
+    // The button turned at the press; the setting follows what it shows.
+    const bool on = motionBtn_ ? motionBtn_->getTogleStateButton() : !QvComfort::reducedMotion();
+    QvComfort::setReducedMotion(on);
+    PlatformWrapper::flurry_logEvent(on ? "EnableReducedMotion" : "DisableReducedMotion");
+    if (on && tutorialBtn_) {
+        tutorialBtn_->stopAllActions();
+        tutorialBtn_->setRotation(0);
+        tutorialBtn_->setOpacity(state_ == Main && startAnimationDone_ ? 255 : 0);
+    } else if (state_ == Main && startAnimationDone_) {
+        startWiggle();
+    }
+}
+
+void QvMainMenu::onLargeTextCallback(Ref*, unsigned) {
+    click();
+    const bool on = largeTextBtn_ ? largeTextBtn_->getTogleStateButton() : !QvComfort::largeText();
+    QvComfort::setLargeText(on);
+    PlatformWrapper::flurry_logEvent(on ? "EnableLargeText" : "DisableLargeText");
 }
 
 void QvMainMenu::onInfoCallback(Ref*, unsigned) {

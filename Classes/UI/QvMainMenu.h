@@ -59,6 +59,9 @@ public:
     void onSoundCallback(eng::Ref* sender, unsigned event = 0);
     void onMusicCallback(eng::Ref* sender, unsigned event = 0);
     void onInfoCallback(eng::Ref* sender, unsigned event = 0);
+    // The comfort settings (reduced motion, larger text), stored at once.
+    void onReducedMotionCallback(eng::Ref* sender, unsigned event = 0);
+    void onLargeTextCallback(eng::Ref* sender, unsigned event = 0);
     void statisticCallback(eng::Ref* sender, unsigned event = 0);
     void tutorialHandler(eng::Ref* sender, unsigned event = 0);
 
@@ -109,6 +112,8 @@ public:
     QvToggleButton* getSoundButton() const { return soundBtn_.get(); }
     QvToggleButton* getMusicButton() const { return musicBtn_.get(); }
     QvToggleButton* getInfoButton() const { return infoBtn_.get(); }
+    QvToggleButton* getReducedMotionButton() const { return motionBtn_.get(); }
+    QvToggleButton* getLargeTextButton() const { return largeTextBtn_.get(); }
     QvToggleButton* getAchievementsButton() const { return achievementsBtn_.get(); }
     QvMenuSettingsBtn* getSettingsButton() const { return settingsBtn_.get(); }
     // The mode button of `mode` (1 … 6) on its screen.
@@ -148,6 +153,7 @@ private:
     MenuScreenState state_ = Sliding;
     eng::RefPtr<QvMenuSettingsBtn> settingsBtn_;
     eng::RefPtr<QvToggleButton> soundBtn_, musicBtn_, infoBtn_;
+    eng::RefPtr<QvToggleButton> motionBtn_, largeTextBtn_;
     eng::RefPtr<QvScoreLabelTTF> totalLabel_;
     eng::RefPtr<eng::Sprite> scoreIcon_;
     eng::RefPtr<QvLabelTTF> highscoreTitle_;

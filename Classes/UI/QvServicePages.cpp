@@ -107,6 +107,13 @@ std::string qvReadableAchievementName(const std::string& name) {
     return s;
 }
 
+std::vector<std::string> qvAchievementNameKeys() {
+    std::vector<std::string> keys;
+    for (const Achievement& a : kAchievements) keys.emplace_back(a.name);
+    for (const char* family : kScoreAchievements) keys.emplace_back(family);
+    return keys;
+}
+
 std::vector<QvAchievementRow> qvAchievementRows() {
     std::vector<QvAchievementRow> rows;
     auto& store = eng::UserDefault::getInstance();
@@ -151,10 +158,11 @@ std::vector<QvAchievementRow> qvAchievementRows() {
     }
     for (const char* family : kScoreAchievements) {
         for (const Mode& m : kModes) {
+            // "White: 100,000 points", unless the language files name the
+            // mode's own achievement.
             const std::string key = std::string(family) + "." + m.variant;
-            const std::string name =
-                text(key.c_str(),
-                     (qvReadableAchievementName(family) + " " + LocalizedString(m.key)).c_str());
+            const std::string name = text(
+                key.c_str(), (std::string(LocalizedString(m.key)) + ": " + nameOf(family)).c_str());
             rows.push_back(percentRow(name, QvGameServiceIds::achievement(family, m.variant)));
         }
     }

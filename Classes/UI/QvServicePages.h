@@ -8,7 +8,8 @@
 // its progress and whether it is unlocked, from the values the platform keeps
 // on our side. An achievement without a text in the language files (key
 // "ACH_...", "ACH_....variant" for one of a mode) goes by a readable form of
-// its name ("ACH_CHAIN_15" -> "Chain 15").
+// its name ("ACH_CHAIN_15" -> "Chain 15"). A score achievement, one per
+// endless mode, shows as the mode's name and its own ("White: 100,000 points").
 //
 // The best-scores page lists the record of every stage, the kept score of
 // each endless mode and the best of each 20-moves mode.
@@ -37,6 +38,9 @@ struct QvBestScores {
 // What the two pages show, read afresh at each call.
 std::vector<QvAchievementRow> qvAchievementRows();
 QvBestScores qvBestScores();
+// The language-file keys of every achievement's name, in the page's order
+// (each score achievement once: its rows add the mode's name).
+std::vector<std::string> qvAchievementNameKeys();
 // "ACH_SCORE_1M" -> "Score 1M".
 std::string qvReadableAchievementName(const std::string& name);
 

@@ -6,6 +6,7 @@
 
 #include "HSVTexture2D.h"
 #include "LocalizedString.h"
+#include "QvComfort.h"
 #include "QvPlatformeManager.h"
 #include "actions/Actions.h"
 #include "base/Log.h"
@@ -247,7 +248,8 @@ void QvStageProgressBar::moveStageContainer(int index, bool animated) {
     selectorContainer_->stopAllActions();
     if (animated)
         selectorContainer_->runAction(
-            MoveTo::create(0.2f, {x, selectorContainer_->getPositionY()}));
+            QvComfort::moveTo(MoveTo::create(0.2f, {x, selectorContainer_->getPositionY()}), 0.2f,
+                              {x, selectorContainer_->getPositionY()}));
     else
         selectorContainer_->setPositionX(x);
     stageLabel_->setString(std::to_string(d + 1));

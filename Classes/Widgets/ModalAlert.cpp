@@ -8,6 +8,7 @@
 #include "ModalCoverLayer.h"
 #include "ModalTags.h"
 #include "QvButtonWithFrame.h"
+#include "QvComfort.h"
 #include "QvPlatformeManager.h"
 #include "actions/ActionColor.h"
 #include "actions/ActionEase.h"
@@ -69,10 +70,12 @@ void ModalAlert::pause(Layer* layer, const char*, SEL_CallFunc exitSelector,
         const Vec2 start{win.width * 0.5f, win.height + l};
         exit->setPosition(start);
         resume->setPosition(start);
-        exit->runAction(EaseElasticOut::create(
-            MoveTo::create(0.4f, {win.width * 0.5f, win.height * 0.5f - l}), 1.0f));
-        resume->runAction(EaseElasticOut::create(
-            MoveTo::create(0.5f, {win.width * 0.5f, win.height * 0.5f + l}), 1.0f));
+        const Vec2 exitAt{win.width * 0.5f, win.height * 0.5f - l};
+        const Vec2 resumeAt{win.width * 0.5f, win.height * 0.5f + l};
+        exit->runAction(QvComfort::moveTo(
+            EaseElasticOut::create(MoveTo::create(0.4f, exitAt), 1.0f), 0.4f, exitAt));
+        resume->runAction(QvComfort::moveTo(
+            EaseElasticOut::create(MoveTo::create(0.5f, resumeAt), 1.0f), 0.5f, resumeAt));
         container->addChild(exit, 0, modal::kExitButtonTag);
         container->addChild(resume, 0, modal::kResumeButtonTag);
     } else {

@@ -5,6 +5,7 @@
 #include "ModalBlockOptions.h"
 #include "ModalCoverLayer.h"
 #include "ModalWhenDoneBlock.h"
+#include "QvComfort.h"
 #include "actions/ActionColor.h"
 #include "actions/ActionEase.h"
 #include "actions/ActionInstant.h"
@@ -60,7 +61,8 @@ void ModalCloseAndCallBlock::Execute(Ref*, unsigned) {
         for (const auto& f : flights) {
             if (!f.button) continue;
             f.button->stopAllActions();
-            f.button->runAction(EaseElasticIn::create(MoveTo::create(f.time, below), 1.0f));
+            f.button->runAction(QvComfort::moveTo(
+                EaseElasticIn::create(MoveTo::create(f.time, below), 1.0f), f.time, below));
         }
     }
 

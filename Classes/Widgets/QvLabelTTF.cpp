@@ -95,6 +95,11 @@ bool QvLabelTTF::isCascadeColorEnabled() const {
     return front_->isCascadeColorEnabled();
 }
 
+void QvLabelTTF::fitWidth(float maxWidth) {
+    const float width = getContentSize().width;
+    setScale(maxWidth > 0 && width > maxWidth ? maxWidth / width : 1.0f);
+}
+
 void QvLabelTTF::setAnchorPoint(eng::Vec2 anchor) {
     // Called by the layer's own construction before the labels exist.
     if (!front_) return;

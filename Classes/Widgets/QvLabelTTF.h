@@ -56,6 +56,10 @@ public:
     // The anchor of both labels; the layer's own is left alone.
     void setAnchorPoint(eng::Vec2 anchor) override;
 
+    // Draws the text smaller where it is wider than `maxWidth` (the layer's
+    // scale; 1 when it fits). Call again after the text changes.
+    void fitWidth(float maxWidth);
+
     // The front label's size.
     const eng::Size& getContentSize() const { return front_->getContentSize(); }
 

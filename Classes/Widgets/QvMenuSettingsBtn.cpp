@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "QvComfort.h"
 #include "QvPlatformeManager.h"
 #include "actions/ActionColor.h"
 #include "actions/ActionMotion.h"
@@ -72,35 +73,45 @@ int QvMenuSettingsBtn::getPosition(int index) const {
     return static_cast<int>(cx * 1.4f - hw);
 }
 
+Vec2 QvMenuSettingsBtn::getSlot(int index) const {
+    if (index < 3) return {static_cast<float>(getPosition(index)), 0};
+    const int k = index - 3;
+    if (k > 1) return {static_cast<float>(getPosition(2)), 0};
+    return {static_cast<float>(getPosition(k) + getPosition(k + 1)) * 0.5f, 0};
+}
+
 void QvMenuSettingsBtn::toggleSettings(Ref*, unsigned) {
     zelSoundManager::sharedSoundManager()->playSound(0, 1, false);  // the click
     const float y = std::trunc(menuItemLayer_->getPositionY());
     menuItemLayer_->stopAllActions();
     gear_->stopAllActions();
     if (!open_) {
+        const Vec2 away{static_cast<float>(-moveOffset_), y};
         menuItemLayer_->runAction(
-            MoveTo::create(kLayerTime, {static_cast<float>(-moveOffset_), y}));
-        gear_->runAction(RotateBy::create(kLayerTime, 180));
+            QvComfort::moveTo(MoveTo::create(kLayerTime, away), kLayerTime, away));
+        gear_->runAction(QvComfort::decoration(RotateBy::create(kLayerTime, 180)));
         for (std::size_t i = 0; i < items_.size(); ++i) {
             auto* item = static_cast<QvToggleButton*>(items_[i]);
             const float time = 0.2f + 0.02f * static_cast<float>(i);
             item->setEnabled(true);
             item->setPositionX(static_cast<float>(gearX_));
             item->stopAllActions();
-            item->runAction(
-                MoveTo::create(time, {static_cast<float>(getPosition(static_cast<int>(i))), 0}));
+            const Vec2 slot = getSlot(static_cast<int>(i));
+            item->runAction(QvComfort::moveTo(MoveTo::create(time, slot), time, slot));
             item->runAction(FadeTo::create(time, 255));
         }
         gear_->setColor(kOpenTint);
     } else {
-        menuItemLayer_->runAction(MoveTo::create(kLayerTime, {0, y}));
-        gear_->runAction(RotateBy::create(kLayerTime, -180));
+        menuItemLayer_->runAction(
+            QvComfort::moveTo(MoveTo::create(kLayerTime, {0, y}), kLayerTime, {0, y}));
+        gear_->runAction(QvComfort::decoration(RotateBy::create(kLayerTime, -180)));
         for (std::size_t i = 0; i < items_.size(); ++i) {
             auto* item = static_cast<QvToggleButton*>(items_[i]);
             const float time = std::max(0.0f, 0.24f - 0.02f * static_cast<float>(i));
             item->setEnabled(false);
             item->stopAllActions();
-            item->runAction(MoveTo::create(time, {static_cast<float>(gearX_), 0}));
+            const Vec2 gear{static_cast<float>(gearX_), 0};
+            item->runAction(QvComfort::moveAway(MoveTo::create(time, gear), time, gear));
             item->runAction(FadeTo::create(time, 0));
         }
         gear_->setColor(Color3B::white());

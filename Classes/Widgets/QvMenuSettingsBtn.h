@@ -33,6 +33,10 @@ public:
     // screen, every other one from its centre.
     int getPosition(int index) const;
     using eng::Node::getPosition;
+    // Where opened item `index` stands: the first three at getPosition(index);
+    // a fourth and a fifth halfway between the first and second and between
+    // the second and third.
+    eng::Vec2 getSlot(int index) const;
 
     bool isOpen() const { return open_; }
     QvToggleButton* getGear() const { return gear_.get(); }

@@ -22,7 +22,7 @@ bool QvScoreWidget::initWithData(float fontSize, bool flag) {
 }
 
 void QvScoreWidget::setScore(int value, float delay) {
-    if (step_ != 6) label_->setScore(target_);
+    if (step_ != 6) show(target_);
     increment_ = (value - target_) / 6;
     target_ = value;
     step_ = -1;
@@ -37,7 +37,7 @@ void QvScoreWidget::showScore(int value) {
     shown_ = value < 0 ? 0 : value;
     step_ = 6;
     increment_ = 0;
-    label_->setScore(shown_);
+    show(shown_);
 }
 
 void QvScoreWidget::updateScore(float) {
@@ -48,7 +48,17 @@ void QvScoreWidget::updateScore(float) {
     else
         shown_ += increment_;
     if (shown_ < 0) shown_ = 0;
-    label_->setScore(shown_);
+    show(shown_);
+}
+
+void QvScoreWidget::show(int value) {
+    label_->setScore(value);
+    label_->fitWidth(maxWidth_);
+}
+
+void QvScoreWidget::setMaxWidth(float width) {
+    maxWidth_ = width;
+    label_->fitWidth(maxWidth_);
 }
 
 void QvScoreWidget::setAnchorPoint(eng::Vec2 anchor) {

@@ -23,6 +23,11 @@ public:
     // One step of the count (scheduled).
     void updateScore(float dt = 0);
 
+    // The widest the label may be drawn (0: no limit): a longer score is
+    // drawn smaller, so that it stays within its place.
+    void setMaxWidth(float width);
+    float getMaxWidth() const { return maxWidth_; }
+
     // The label's anchor.
     void setAnchorPoint(eng::Vec2 anchor) override;
 
@@ -42,4 +47,7 @@ private:
     int shown_ = 0;
     int target_ = 0;
     int increment_ = 0;
+    float maxWidth_ = 0;
+
+    void show(int value);
 };

@@ -2,6 +2,7 @@
 
 #include "QvPlatformeManager.h"
 #include "base/Log.h"
+#include "scene/LabelTTF.h"
 
 using namespace eng;
 
@@ -26,13 +27,48 @@ QvToggleButton* QvToggleButton::create(Ref* target, const char* image,
     return button;
 }
 
+QvToggleButton* QvToggleButton::createWithText(Ref* target, const char* text, float fontSize,
+                                               float maxWidth, SEL_CCControlHandler touchUpInside) {
+    auto* button = new QvToggleButton();
+    if (!button->initWithText(text, fontSize, maxWidth)) {
+        delete button;
+        return nullptr;
+    }
+    button->autorelease();
+    button->addTargetWithActionForControlEvents(target, touchUpInside, ControlEvent::TouchUpInside);
+    const Size face = button->icon_->getBoundingBox().size;
+    button->setMargins(static_cast<int>(face.width * 0.1f), static_cast<int>(face.height * 0.3f));
+    return button;
+}
+
+bool QvToggleButton::initWithText(const char* text, float fontSize, float maxWidth) {
+    const char* s = text ? text : "";
+    LabelTTF* face = LabelTTF::create(s, "Consolas-Bold.otf", fontSize, {}, TextHAlign::Center,
+                                      TextVAlign::Center);
+    if (!face || face->getContentSize().width <= 0) {
+        log("QvToggleButton: no text \"%s\" for the button", s);
+        return false;
+    }
+    const float width = face->getContentSize().width;
+    if (maxWidth > 0 && width > maxWidth) face->setScale(maxWidth / width);
+    textFace_ = true;
+    if (!initWithFace(face, s)) return false;
+    showTextState();
+    return true;
+}
+
 bool QvToggleButton::initWithImage(const char* image) {
     const char* name = image ? image : "";
-    icon_ = QvPlatformeManager::manager()->getSprite(name, 0);
-    if (!icon_) {
+    Sprite* picture = QvPlatformeManager::manager()->getSprite(name, 0);
+    if (!picture) {
         log("QvToggleButton: no picture \"%s\" for the button", name);
         return false;
     }
+    return initWithFace(picture, name);
+}
+
+bool QvToggleButton::initWithFace(Sprite* face, const char* name) {
+    icon_ = face;
     icon_->setTag(kIconTag);
     // An empty background: only the icon is seen, the margins give the size.
     Scale9Sprite* background = QvPlatformeManager::manager()->get9Sprite("invisible_button", {});
@@ -102,10 +138,22 @@ void QvToggleButton::setHighlighted(bool highlighted) {
         return;
     }
     Control::setHighlighted(highlighted);
-    if (icon_) icon_->setColor(highlighted ? kPressedTint : Color3B::white());
+    if (textFace_ && !highlighted)
+        showTextState();
+    else if (icon_)
+        icon_->setColor(highlighted ? kPressedTint : Color3B::white());
+}
+
+void QvToggleButton::showTextState() {
+    if (icon_) icon_->setColor(toggleOn_ ? kTextOn : kTextOff);
 }
 
 void QvToggleButton::needsLayout() {
+    if (textFace_) {
+        ControlButton::needsLayout();
+        if (!isHighlighted()) showTextState();
+        return;
+    }
     if (offOverlay_) {
         offOverlay_->setVisible(!toggleOn_);
         return;

@@ -27,6 +27,15 @@ public:
                                   eng::SEL_CCControlHandler touchDown = nullptr,
                                   eng::SEL_CCControlHandler touchUpOutside = nullptr);
 
+    // A toggle whose face is a text in place of a picture (a setting of the
+    // menu's settings): the text is lit while the toggle is on and grey while
+    // it is off, and it is drawn smaller where it would be wider than
+    // `maxWidth` (0: no limit). Null (logged) when the text cannot be made.
+    static QvToggleButton* createWithText(eng::Ref* target, const char* text, float fontSize,
+                                          float maxWidth, eng::SEL_CCControlHandler touchUpInside);
+    static constexpr eng::Color3B kTextOn{120, 230, 60};
+    static constexpr eng::Color3B kTextOff{110, 120, 135};
+
     bool onTouchBegan(eng::Touch* touch) override;
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
@@ -62,11 +71,16 @@ public:
 protected:
     QvToggleButton() = default;
     bool initWithImage(const char* image);
+    bool initWithText(const char* text, float fontSize, float maxWidth);
+    bool initWithFace(eng::Sprite* face, const char* name);
+    // The text face's colour for the toggle's state.
+    void showTextState();
 
 private:
     eng::RefPtr<eng::Sprite> icon_;
     eng::RefPtr<eng::Sprite> offOverlay_;
     bool tintOnPress_ = false;
+    bool textFace_ = false;
     bool toggleOn_ = true;
     unsigned controlState_ = eng::ControlState::Normal;
 };

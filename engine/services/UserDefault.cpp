@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -295,9 +296,10 @@ bool UserDefault::moveAside(std::string* backupPath, std::string* error) {
     return true;
 }
 
-std::string UserDefault::serialize() const {
+std::string UserDefault::serialize(const std::vector<std::string>& leaveOut) const {
     Json::Value values(Json::objectValue);
     for (const auto& [key, value] : values_) {
+        if (std::find(leaveOut.begin(), leaveOut.end(), key) != leaveOut.end()) continue;
         std::visit(
             [&, &k = key](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
@@ -328,7 +330,7 @@ bool UserDefault::flush() {
         return false;
     }
     std::string error;
-    if (!writeAtomically(serialize(), &error)) {
+    if (!writeAtomically(serialize({}), &error)) {
         log("UserDefault: cannot save settings to %s: %s", path_.c_str(), error.c_str());
         return false;
     }

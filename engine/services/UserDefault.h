@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <variant>
+#include <vector>
 
 namespace eng {
 
@@ -67,7 +68,12 @@ public:
     bool flush();
     // Every value as the next flush would write it, keys in order: what a
     // recorded game stores at its start and what its state hash covers.
-    std::string contents() const { return serialize(); }
+    std::string contents() const { return serialize({}); }
+    // The same without the values of `leaveOut`: preferences that change how
+    // the game looks and not what it does.
+    std::string contentsWithout(const std::vector<std::string>& leaveOut) const {
+        return serialize(leaveOut);
+    }
 
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
@@ -80,7 +86,7 @@ private:
     void load();
     // Moves an unusable settings file aside; false when it could not be moved.
     bool moveAside(std::string* backupPath, std::string* error);
-    std::string serialize() const;
+    std::string serialize(const std::vector<std::string>& leaveOut) const;
     bool writeAtomically(const std::string& contents, std::string* error);
     const Value* find(const std::string& key) const;
     static std::optional<double> numberOf(const Value& v);

@@ -5,6 +5,7 @@
 #include "PlayReport.h"
 #include "QvBaseGameLayer.h"
 #include "QvBoardElement.h"
+#include "QvComfort.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "QvGameScene.h"
@@ -142,8 +143,11 @@ StateHash computeStateHash() {
     for (int part : levels->getScoreParts()) lv.number(part);
     out.parts[3] = lv.value();
 
+    // The comfort settings change how the game looks, never what it does: a
+    // game plays to the same hash with them on or off.
     StateHasher store;
-    store.text(eng::UserDefault::getInstance().contents());
+    store.text(eng::UserDefault::getInstance().contentsWithout(
+        {QvComfort::kReducedMotionKey, QvComfort::kLargeTextKey}));
     out.parts[4] = store.value();
     return out;
 }

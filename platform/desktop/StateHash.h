@@ -1,8 +1,10 @@
 #pragma once
 // The state a game's outcome is judged by, reduced to a few 64-bit hashes:
 // the board's cells, the chain under the finger, the score and counters, the
-// level manager's progress and every stored setting. Two runs that agree on
-// all of them at every checkpoint have played the same game.
+// level manager's progress and every stored setting but the comfort ones
+// (reduced motion, larger text), which change how a game looks and not how it
+// plays. Two runs that agree on all of them at every checkpoint have played
+// the same game.
 #include <cstdint>
 #include <string>
 #include <string_view>

@@ -4,6 +4,8 @@
 // and music, the back key with the credits open, and starting a game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -11,9 +13,11 @@
 
 #include "../Widgets/WidgetsFixture.h"
 #include "PlatformWrapper.h"
+#include "QvComfort.h"
 #include "QvCredits.h"
 #include "QvLevelManager.h"
 #include "QvMainMenu.h"
+#include "QvMenuSettingsBtn.h"
 #include "QvScreenSwitch.h"
 #include "QvServicePages.h"
 #include "QvTutorialLayer.h"
@@ -285,6 +289,108 @@ TEST_F(QvMainMenuTest, SoundOffPlaysTheClickAudiblyAndSoundOnSilently) {
     EXPECT_TRUE(menu->isSoundOn());
     EXPECT_FALSE(menu->isMusicOn());
     EXPECT_FALSE(menu->getMusicButton()->getTogleStateButton());
+}
+
+// The two comfort settings are toggles among the settings' items, reached by
+// a finger like the others: each tap flips and stores its setting, and the
+// menu opened again shows what is stored.
+TEST_F(QvMainMenuTest, TheComfortTogglesAreSettingsItemsThatStoreWhatTheyShow) {
+    open();
+    seconds(1);
+    QvToggleButton* toggles[] = {menu->getReducedMotionButton(), menu->getLargeTextButton()};
+    const char* keys[] = {QvComfort::kReducedMotionKey, QvComfort::kLargeTextKey};
+    for (QvToggleButton* t : toggles) {
+        ASSERT_TRUE(t);
+        EXPECT_FALSE(t->getTogleStateButton());
+        EXPECT_EQ(t->getIcon()->getColor(), QvToggleButton::kTextOff);
+        EXPECT_FALSE(t->isEnabled()) << "folded away until the settings open";
+    }
+    const auto& items = menu->getSettingsButton()->getItems();
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[3], toggles[0]);
+    EXPECT_EQ(items[4], toggles[1]);
+
+    tap(menu->getSettingsButton()->getGear());
+    seconds(0.5f);
+    // Every opened item is on the screen and clear of the others.
+    std::vector<Rect> boxes;
+    for (Node* item : items) {
+        const Vec2 at = item->getParent()->convertToWorldSpace(item->getPosition());
+        const Size s = item->getContentSize();
+        boxes.push_back(
+            {at.x - s.width * 0.4f, at.y - s.height * 0.4f, s.width * 0.8f, s.height * 0.8f});
+        EXPECT_GE(boxes.back().origin.x, 0);
+        EXPECT_LE(boxes.back().origin.x + boxes.back().size.width, 720);
+    }
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_FALSE(boxes[i].intersectsRect(boxes[j])) << i << " " << j;
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(keys[i]);
+        tap(toggles[i]);
+        EXPECT_TRUE(toggles[i]->getTogleStateButton());
+        EXPECT_EQ(toggles[i]->getIcon()->getColor(), QvToggleButton::kTextOn);
+        EXPECT_TRUE(i == 0 ? QvComfort::reducedMotion() : QvComfort::largeText());
+    }
+    tap(toggles[1]);
+    EXPECT_FALSE(QvComfort::largeText());
+    EXPECT_TRUE(QvComfort::reducedMotion());
+    const std::vector<std::string> expected{"EnableReducedMotion", "EnableLargeText",
+                                            "DisableLargeText"};
+    std::vector<std::string> comfort;
+    for (const auto& e : events->events)
+        if (e.find("Motion") != std::string::npos || e.find("LargeText") != std::string::npos)
+            comfort.push_back(e);
+    EXPECT_EQ(comfort, expected);
+
+    // Stored on disk: a new menu, from the file, shows it.
+    UserDefault::purgeSharedUserDefault();
+    open();
+    EXPECT_TRUE(menu->getReducedMotionButton()->getTogleStateButton());
+    EXPECT_FALSE(menu->getLargeTextButton()->getTogleStateButton());
+}
+
+// With reduced motion the menu's parts are where they belong from the first
+// frames on: the title, the stage bar and the panel do not slide in, the
+// tutorial button does not wiggle, the settings' items stand in their slots
+// at once and the gear does not turn; screens change without sliding.
+TEST_F(QvMainMenuTest, ReducedMotionPlacesTheMenuWithoutSlidingOrWiggling) {
+    for (bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        QvComfort::setReducedMotion(reduced);
+        open();
+        frames(1);  // the actions take their first step
+        Node* parts[] = {menu->getBottomPanel(), menu->getStageBar()};
+        std::vector<Vec2> first;
+        for (Node* p : parts) first.push_back(p->getPosition());
+        // The start, and the tutorial button's first wiggle after it.
+        float moved = 0, turned = 0;
+        for (int f = 0; f < 7 * 60; ++f) {
+            frames(1);
+            for (std::size_t i = 0; i < first.size(); ++i)
+                moved = std::max(moved, first[i].distance(parts[i]->getPosition()));
+            turned = std::max(turned, std::fabs(menu->getTutorialButton()->getRotation()));
+        }
+        EXPECT_EQ(moved == 0, reduced) << moved;
+        EXPECT_EQ(turned == 0, reduced) << turned;
+
+        QvMenuSettingsBtn* settings = menu->getSettingsButton();
+        tap(settings->getGear());
+        frames(2);  // the items and the gear are on their way
+        Node* info = settings->getItems()[0];
+        EXPECT_EQ(info->getPositionX() == settings->getSlot(0).x, reduced);
+        EXPECT_EQ(settings->getGear()->getRotation() == 0, reduced);
+        tap(settings->getGear());
+        seconds(0.5f);
+
+        menu->showEndlessGamesScreen(nullptr);
+        frames(2);
+        EXPECT_EQ(menu->getEndlessBlock()->getPositionX() == 360, reduced);
+        seconds(1);
+        EXPECT_EQ(menu->getScreenState(), Endless) << "the screen is reached in the same time";
+        menu = nullptr;
+    }
 }
 
 TEST_F(QvMainMenuTest, BackKeyClosesTheCreditsBeforeItQuits) {

@@ -4,9 +4,13 @@
 #include <gtest/gtest.h>
 #include <json/json.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "../Widgets/WidgetsFixture.h"
 #include "DesktopPlatformBackend.h"
@@ -18,6 +22,7 @@
 #include "QvLevelManager.h"
 #include "QvServicePages.h"
 #include "TestSupport.h"
+#include "services/Application.h"
 #include "services/FileUtils.h"
 #include "services/JsonText.h"
 #include "services/UserDefault.h"
@@ -77,11 +82,16 @@ TEST_F(QvServicePagesTest, TheAchievementsPageListsEveryAchievementWithItsProgre
         const char* progress;
         bool unlocked;
     } cases[] = {
-        {"Chain 15", "Unlocked", true},      {"Chain 30", "-", false},
-        {"Whole board", "40%", false},       {"Games in day", "12 / 50", false},
-        {"Elements removed", "4321", false}, {"Levels completed", "-", false},
-        {"Score 1M White", "37%", false},    {"Score 1M Casual", "Unlocked", true},
-        {"Score 1M Hardcore", "-", false},   {"Bonus user", "50 / 100", false},
+        {"Chain of 15", "Unlocked", true},
+        {"Chain of 30", "-", false},
+        {"Clean sweep", "40%", false},
+        {"50 games in a day", "12 / 50", false},
+        {"Shapes removed", "4321", false},
+        {"Levels completed", "-", false},
+        {"White: 1,000,000 points", "37%", false},
+        {"Casual: 1,000,000 points", "Unlocked", true},
+        {"Hardcore: 1,000,000 points", "-", false},
+        {"Hints and shuffles", "50 / 100", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -106,9 +116,61 @@ TEST_F(QvServicePagesTest, TheAchievementsPageListsEveryAchievementWithItsProgre
     scene->addChild(page);
     frames(1);
     const auto labels = labelsOf(page);
-    for (const char* s : {"Chain 15", "Whole board", "40%", "12 / 50", "4321", "Score 1M White"})
+    for (const char* s :
+         {"Chain of 15", "Clean sweep", "40%", "12 / 50", "4321", "White: 1,000,000 points"})
         EXPECT_TRUE(labels.count(s)) << s;
-    EXPECT_NE(labels.at("Chain 15"), labels.at("Whole board"));
+    EXPECT_NE(labels.at("Chain of 15"), labels.at("Clean sweep"));
+}
+
+// Every language file the game ships, read by the game's own reader, names
+// every achievement and the pages' own texts, and the page shows those names
+// rather than the readable form of the identifiers.
+TEST_F(QvServicePagesTest, EveryAchievementHasANameInEveryLanguageFile) {
+    // The language each file is read for; a file not in this table is a
+    // language the test does not know yet, and fails it.
+    const std::map<std::string, const char*> languageOf = {{"Localized_en", "en"},
+                                                           {"Localized_ru", "ru"},
+                                                           {"Localized_ko", "ko"},
+                                                           {"Localized_jp", "ja"}};
+    const char* resources = std::getenv("QUORVEL_RESOURCES");
+    ASSERT_TRUE(resources);
+    std::vector<std::string> files;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::string(resources) + "/localized"))
+        files.push_back(entry.path().filename().string());
+    ASSERT_EQ(files.size(), languageOf.size());
+
+    std::vector<std::string> keys = qvAchievementNameKeys();
+    ASSERT_EQ(keys.size(), 25u);
+    for (const char* page :
+         {"ACHIEVEMENTS", "BEST_SCORES", "TAP_TO_CLOSE", "ACH_UNLOCKED", "STAGE"})
+        keys.emplace_back(page);
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        ASSERT_TRUE(languageOf.count(file));
+        Application::getInstance().setLanguageOverride(languageOf.at(file));
+        LocalizedStringResetForTesting();
+        std::set<std::string> names;
+        for (const std::string& key : keys) {
+            const std::string name = LocalizedString(key.c_str());
+            EXPECT_NE(name, key) << "no text for " << key;
+            EXPECT_FALSE(name.empty()) << key;
+            EXPECT_EQ(name.find('\n'), std::string::npos) << key << " takes one line";
+            EXPECT_TRUE(names.insert(name).second) << key << " shares its name \"" << name << "\"";
+        }
+        // The rows come in the order of the keys, the score achievements
+        // last, once per endless mode, each after its mode's name.
+        const auto rows = qvAchievementRows();
+        ASSERT_EQ(rows.size(), 22u + 3 * 3);
+        for (std::size_t i = 0; i < 22; ++i)
+            EXPECT_EQ(rows[i].name, LocalizedString(keys[i].c_str()));
+        for (std::size_t i = 22; i < rows.size(); ++i) {
+            const std::string family = LocalizedString(keys[22 + (i - 22) / 3].c_str());
+            EXPECT_NE(rows[i].name.find(": " + family), std::string::npos) << rows[i].name;
+        }
+    }
+    Application::getInstance().setLanguageOverride("");
+    LocalizedStringResetForTesting();
 }
 
 TEST_F(QvServicePagesTest, ReadableNamesOfAchievementsWithoutAText) {

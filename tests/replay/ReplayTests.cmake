@@ -28,3 +28,7 @@ replay_check(replay_crash crash --level 2 --seed 9 --autoplay 40 --crash-after 3
 # these state hashes in the debug, release and sanitizer builds alike.
 replay_check(determinism_sandbox pinned 6c5f919fbbdaef93 --level 1 --seed 7 --autoplay 40)
 replay_check(determinism_stage_mode pinned 5157aa3483054a80 --play 0 --stage 0 --seed 7 --autoplay 60)
+# Reduced motion and larger text change how a game looks, never how it plays:
+# a stage game and a moves game to its game over end on the same hash either way.
+replay_check(comfort_stage_mode comfort --play 0 --stage 0 --seed 7 --autoplay 60)
+replay_check(comfort_moves_screen comfort --play 6 --seed 5 --autoplay 30)

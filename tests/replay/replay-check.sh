@@ -8,6 +8,8 @@
 #                          first frame that differs and exits 1
 #   refused                a truncated file, another format version and a file that is
 #                          no replay are each refused with one line and exit 2
+#   comfort ARGS...        a fast game with ARGS ends on the same state hash with reduced
+#                          motion and larger text on as with both off, and keeps them on
 #   crash ARGS...          a game that aborts leaves replays/crash-*.qvr in its data
 #                          folder, named on the log; it replays identically up to the crash
 set -u
@@ -91,6 +93,18 @@ refused)
     "$bin" --headless --fast --replay truncated.qvr 2>&1 | grep -q 'truncated' || fail "no word of truncation"
     "$bin" --headless --fast --replay future.qvr 2>&1 | grep -q 'format version 99' || fail "no word of the version"
     "$bin" --headless --fast --replay picture.qvr 2>&1 | grep -q 'not a replay' || fail "no word of a non-replay"
+    ;;
+comfort)
+    record "$@"
+    off=$(hash_of recorded.json)
+    mv data plain
+    mkdir data && printf '{"version": 1, "values": {"ReducedMotion": true, "LargeText": true}}\n' >data/settings.json
+    record "$@"
+    on=$(hash_of recorded.json)
+    [ -n "$off" ] && [ "$off" = "$on" ] || fail "state hash $off with the comfort settings off, $on with them on"
+    grep -q '"ReducedMotion" : true' data/settings.json && grep -q '"LargeText" : true' data/settings.json ||
+        fail "the comfort settings were not kept"
+    echo "state hash $on either way"
     ;;
 crash)
     "$bin" --headless --fast --data-dir data "$@" >crash.log 2>&1 && fail "the game did not crash"

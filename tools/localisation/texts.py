@@ -101,6 +101,53 @@ TEXTS = {
                       "Соединяй светящиеся фигуры в длинные цепочки и взрывай бонусы.",
                       "빛나는 도형을 길게 이어 체인을 만들고 부스터를 터뜨리세요.",
                       "光る図形を長くつなげて、ブーストを炸裂させよう。"),
+
+    # the two comfort settings among the menu's settings, two short lines each
+    "REDUCED_MOTION": ("Less\nmotion", "Меньше\nдвижения", "움직임\n줄이기", "動きを\n減らす"),
+    "LARGE_TEXT": ("Large\ntext", "Крупный\nтекст", "큰\n글씨", "大きな\n文字"),
+
+    # the achievements and best-scores pages
+    "ACHIEVEMENTS": ("Achievements", "Достижения", "업적", "実績"),
+    "BEST_SCORES": ("Best scores", "Рекорды", "최고 기록", "ベストスコア"),
+    "TAP_TO_CLOSE": ("Tap to close", "Коснитесь, чтобы закрыть", "탭하면 닫혀요", "タップで閉じる"),
+    "ACH_UNLOCKED": ("Unlocked", "Получено", "달성", "達成"),
+    "STAGE": ("Stage", "Этап", "스테이지", "ステージ"),
+
+    # achievement names, one line each beside their progress; the three score
+    # achievements are shown once per endless mode, after the mode's name
+    "ACH_CHAIN_15": ("Chain of 15", "Цепочка из 15", "15개 연결", "15個つなぎ"),
+    "ACH_CHAIN_30": ("Chain of 30", "Цепочка из 30", "30개 연결", "30個つなぎ"),
+    "ACH_FIVE_TRIPLES": ("Five triples in a row", "Пять троек подряд", "3개 연결 5연속",
+                         "3個つなぎ5連続"),
+    "ACH_FAST_CHAINS": ("Quick hands", "Быстрые руки", "빠른 손", "早業"),
+    "ACH_KIND_SEQUENCE": ("Shapes in order", "Фигуры по порядку", "순서대로 모양", "形の順番"),
+    "ACH_SAME_KIND_RUN": ("200 of one shape", "200 одинаковых фигур", "같은 모양 200개",
+                          "同じ形を200個"),
+    "ACH_POINTS_RUN": ("Points streak", "Серия очков", "점수 행진", "得点ラッシュ"),
+    "ACH_QUICK_MASTER": ("Speed master", "Мастер скорости", "스피드 마스터", "スピードマスター"),
+    "ACH_WHOLE_BOARD": ("Clean sweep", "Чистое поле", "싹쓸이", "全消し"),
+    "ACH_STEP_PATH": ("Staircase", "Лесенка", "계단", "階段"),
+    "ACH_BOOSTS_5": ("5 boosts at once", "5 бонусов разом", "부스터 5개 동시에",
+                     "ブースト5個同時"),
+    "ACH_BOOSTS_10": ("10 boosts at once", "10 бонусов разом", "부스터 10개 동시에",
+                      "ブースト10個同時"),
+    "ACH_BOOSTS_20": ("20 boosts at once", "20 бонусов разом", "부스터 20개 동시에",
+                      "ブースト20個同時"),
+    "ACH_COINS_IN_GAME": ("50 coins in one game", "50 монет за игру", "한 게임에 코인 50개",
+                          "1ゲームでコイン50枚"),
+    "ACH_BONUS_USER": ("Hints and shuffles", "Подсказки и перемешивания", "힌트와 섞기",
+                       "ヒントとシャッフル"),
+    "ACH_GAMES_IN_DAY": ("50 games in a day", "50 игр за день", "하루에 50게임", "1日50ゲーム"),
+    "ACH_BOOSTS_USED": ("Boosts fired", "Сработавшие бонусы", "터뜨린 부스터", "使ったブースト"),
+    "ACH_COINS_COLLECTED": ("Coins collected", "Собранные монеты", "모은 코인", "集めたコイン"),
+    "ACH_ELEMENTS_REMOVED": ("Shapes removed", "Убранные фигуры", "없앤 모양", "消した形"),
+    "ACH_LEVELS_COMPLETED": ("Levels completed", "Пройденные уровни", "완료한 레벨",
+                             "クリアしたレベル"),
+    "ACH_GAMES_FINISHED": ("Games played", "Сыгранные игры", "플레이한 게임", "プレイしたゲーム"),
+    "ACH_NIGHT_GAMES": ("Night games", "Ночные игры", "밤의 게임", "夜のゲーム"),
+    "ACH_SCORE_100K": ("100,000 points", "100 000 очков", "10만 점", "10万点"),
+    "ACH_SCORE_1M": ("1,000,000 points", "1 000 000 очков", "100만 점", "100万点"),
+    "ACH_SCORE_10M": ("10,000,000 points", "10 000 000 очков", "1000만 점", "1000万点"),
 }
 
 # the 35 phrases of the level end, one list per language
