@@ -456,8 +456,9 @@ void QvStageProgressBar::tutorialScheduler(float) {
     const Vec2 c = selectorContainer_->getPosition();
     auto show = [&](Sprite* arrow, float dx) {
         arrow->setPosition(c.x + (dx > 0 ? e * 0.2f : -e * 0.2f), c.y);
+        // With reduced motion the arrow only shows the way; it does not nudge.
         arrow->runAction(Sequence::create(DelayTime::create(0.4f), FadeTo::create(0.1f, 255),
-                                          MoveBy::create(0.5f, {dx, 0})));
+                                          QvComfort::decoration(MoveBy::create(0.5f, {dx, 0}))));
     };
     if (selected_ == 10) {
         show(arrowB_.get(), -e * 0.3f);
