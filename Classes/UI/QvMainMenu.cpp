@@ -44,7 +44,7 @@ ActionInterval* slide(Vec2 to, float period = 1.5f) {
         QvMainMenu::kSlide, to);
 }
 
-// A move of `time` seconds to `to` with `ease` (elastic by default), or a
+// A move of `time` seconds to `to`, eased by `ease` when one is given, or a
 // jump there with reduced motion.
 ActionInterval* glide(float time, Vec2 to, ActionInterval* (*ease)(ActionInterval*) = nullptr) {
     ActionInterval* move = MoveTo::create(time, to);
@@ -257,8 +257,8 @@ void QvMainMenu::creatBottomPanel() {
                                        cccontrol_selector(&QvMainMenu::onMusicCallback));
     infoBtn_ =
         QvToggleButton::create(this, "info.png", cccontrol_selector(&QvMainMenu::onInfoCallback));
-    // The comfort settings stand between the first three items: each has
-    // about a third of a slot to the left and right of its centre.
+    // The comfort settings are toggles of text that unfold halfway between
+    // the first three items, so their text keeps within the gap there.
     const float E = elementSize();
     const float textRoom = cx * 0.3f;
     motionBtn_ =
