@@ -40,12 +40,24 @@ while [ $# -gt 0 ]; do
 done
 [ $# -gt 0 ] || { echo "run_check: no program to run" >&2; exit 2; }
 
-for p in "${fresh[@]}"; do rm -rf -- "$p"; done
-for cmd in "${befores[@]}"; do
-  sh -c "$cmd" || { echo "run_check: could not prepare: $cmd" >&2; exit 1; }
-done
-out=$(env "${envs[@]}" "$@" 2>&1)
-rc=$?
+run_once() {
+  for p in "${fresh[@]}"; do rm -rf -- "$p"; done
+  for cmd in "${befores[@]}"; do
+    sh -c "$cmd" || { echo "run_check: could not prepare: $cmd" >&2; exit 1; }
+  done
+  out=$(env "${envs[@]}" "$@" 2>&1)
+  rc=$?
+}
+run_once "$@"
+# LeakSanitizer's own tracer, which stops every thread to look for leaks at
+# exit, now and then crashes on a heavily loaded machine. That is the tool
+# failing, not the program (a leak reads "detected memory leaks"): run again
+# once from the same start.
+if grep -q "LeakSanitizer has encountered a fatal error" <<<"$out" &&
+  ! grep -q "detected memory leaks" <<<"$out"; then
+  echo "run_check: LeakSanitizer's tracer failed; running again" >&2
+  run_once "$@"
+fi
 
 fail() {
   printf '%s\n' "$out" | tail -n 8
