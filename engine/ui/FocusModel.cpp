@@ -397,6 +397,11 @@ void FocusModel::ensureTicking() {
 }
 
 void FocusModel::tick() {
+    // A mouse player's frames walk nothing.
+    if (!shown_ && !keyboard_) {
+        placeRing(nullptr, nullptr);
+        return;
+    }
     std::vector<Item> list;
     Node* trap = nullptr;
     refresh(list, trap);

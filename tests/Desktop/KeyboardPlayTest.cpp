@@ -27,10 +27,12 @@
 #include "QvGameScene.h"
 #include "QvLevelManager.h"
 #include "QvMainMenu.h"
+#include "QvOverlayPage.h"
 #include "QvStepGameLayer.h"
 #include "SandboxAutoplay.h"
 #include "TestSupport.h"
 #include "base/Log.h"
+#include "base/Random.h"
 #include "core/Director.h"
 #include "input/TouchDispatcher.h"
 #include "services/Application.h"
@@ -84,6 +86,7 @@ protected:
         store.setIntegerForKey("IS_FIRST_START", 0);
         store.setBoolForKey("showed_tutorial_in_menu", true);
         store.flush();
+        seedRandom48(26);  // the same boards every run
         DesktopInput::get().reset();
         DesktopInput::get().setRecorder([this](const ReplayEvent& e) { recorded.push_back(e); });
     }
@@ -232,8 +235,18 @@ TEST_F(KeyboardPlay, AGameFromLaunchToTheGameOverDialogAndBackToTheMenu) {
             EXPECT_FALSE(layer->isPaused());
             ASSERT_FALSE(layer->isLeaving());
         }
-        const auto chain = SandboxAutoplay::findChain(layer->getBoard(), 4, start);
-        ASSERT_FALSE(chain.empty());
+        // A board without a chain is the game's to shuffle.
+        std::vector<std::pair<int, int>> chain;
+        waitFor(
+            [&] {
+                chain = settled(layer->getBoard())
+                            ? SandboxAutoplay::findChain(layer->getBoard(), 4, start)
+                            : std::vector<std::pair<int, int>>{};
+                return !chain.empty() || layer->isGameOver();
+            },
+            600);
+        if (layer->isGameOver()) break;
+        ASSERT_FALSE(chain.empty()) << "after " << chains << " chains";
         ASSERT_TRUE(playChainWithKeys(chain)) << "chain " << chains;
         ++chains;
     }
@@ -315,6 +328,21 @@ TEST_F(KeyboardPlay, FocusMovesAndPressesOnTheMenuItsSettingsAndTheCredits) {
     tapKey(SDLK_LEFT);
     EXPECT_TRUE(FocusModel::getInstance().isShown());
     EXPECT_EQ(focused(), m->getInfoButton());
+
+    // The settings folded again, the achievements button comes back; the
+    // page it opens has no buttons: Enter is a tap on it, which closes it.
+    for (int i = 0; i < 6 && focused() != m->getSettingsButton()->getGear(); ++i)
+        tapKey(SDLK_RIGHT);
+    tapKey(SDLK_RETURN, 30);
+    ASSERT_FALSE(m->getSettingsButton()->isOpen());
+    for (int i = 0; i < 6 && focused() != m->getAchievementsButton(); ++i) tapKey(SDLK_LEFT);
+    ASSERT_EQ(focused(), m->getAchievementsButton());
+    tapKey(SDLK_RETURN, 2);
+    ASSERT_TRUE(QvOverlayPage::openPage());
+    EXPECT_EQ(focused(), nullptr);
+    tapKey(SDLK_RETURN, 2);
+    EXPECT_FALSE(QvOverlayPage::openPage());
+    EXPECT_EQ(focused(), m->getAchievementsButton());
 }
 
 TEST_F(KeyboardPlay, AGamepadMovesThePressesAndItsBackButtonIsRecorded) {
