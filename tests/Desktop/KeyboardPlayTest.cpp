@@ -36,6 +36,7 @@
 #include "core/Director.h"
 #include "input/TouchDispatcher.h"
 #include "services/Application.h"
+#include "services/AudioEngine.h"
 #include "services/UserDefault.h"
 #include "ui/FocusModel.h"
 
@@ -86,7 +87,8 @@ protected:
         store.setIntegerForKey("IS_FIRST_START", 0);
         store.setBoolForKey("showed_tutorial_in_menu", true);
         store.flush();
-        seedRandom48(26);  // the same boards every run
+        AudioEngine::getInstance().useNullBackend();  // what is heard is not in question here
+        seedRandom48(26);                             // the same boards every run
         DesktopInput::get().reset();
         DesktopInput::get().setRecorder([this](const ReplayEvent& e) { recorded.push_back(e); });
     }
