@@ -9,11 +9,12 @@
 // and the review, touch up inside for the social row) through the platform
 // bridge; the addresses are the configuration's (QvStudioConfig).
 #include "scene/Layer.h"
+#include "ui/FocusModel.h"
 
 class QvButtonWithFrame;
 class QvToggleButton;
 
-class QvCredits : public eng::Layer {
+class QvCredits : public eng::Layer, public eng::FocusTrap {
 public:
     // The overlay's touch priority: that of the controls, registered before
     // its own buttons, so they come first and everything registered earlier

@@ -19,6 +19,7 @@
 #include "QvEnums.h"
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
+#include "ui/FocusModel.h"
 
 class QvLabelTTF;
 class QvScoreLabelTTF;
@@ -31,7 +32,7 @@ class ControlButton;
 class LayerColor;
 }  // namespace eng
 
-class QvGameFinishScreen : public eng::Layer {
+class QvGameFinishScreen : public eng::Layer, public eng::FocusTrap {
 public:
     static constexpr int kZOrder = 11;
     static constexpr float kCountInterval = 0.03f;

@@ -289,6 +289,32 @@ void QvStageProgressBar::onTouchCancelled(Touch*) {
     NotificationCenter::getInstance().postNotification(kTouchEnded);
 }
 
+bool QvStageProgressBar::canTakeFocus() const {
+    if (!onMenu_ || !initialised_ || !selector_ || selector_->getOpacity() == 0) return false;
+    if (!TouchDispatcher::getInstance().isRegistered(this)) return false;
+    return maxStage_ > (stageCount_ == 21 ? -1 : 0);
+}
+
+Rect QvStageProgressBar::focusBox() const {
+    // The strip with the selector standing on it.
+    const float top =
+        selectorContainer_->getPositionY() + selector_->getContentSize().height * 0.5f;
+    const float bottom = -barSize_.height * 0.5f;
+    const float w = barSize_.width;
+    const Vec2 a = convertToWorldSpace({-w * 0.5f, bottom});
+    const Vec2 b = convertToWorldSpace({w * 0.5f, top});
+    return {a, {b.x - a.x, b.y - a.y}};
+}
+
+std::vector<Vec2> QvStageProgressBar::focusRoad(int dx, int) const {
+    if (dx == 0) return {};
+    // Down on the selector and along past the drag's threshold: one stage.
+    const float x = selectorX(selected_);
+    const float step = std::trunc(unitWidth_ * 1.5f) + 1;
+    return {convertToWorldSpace({x, 0}),
+            convertToWorldSpace({x + static_cast<float>(dx) * step, 0})};
+}
+
 void QvStageProgressBar::layoutNeedRow(int total, float gap) {
     const float tw = width(needText_.get()), vw = width(needValue_.get());
     const float iw = width(scoreIcon_.get());
@@ -337,6 +363,7 @@ void QvStageProgressBar::fadeNeedRow(float t, std::uint8_t opacity) {
 void QvStageProgressBar::setProgressInMainMenu(StageVO* stages, int totalPoints, float fadeTime,
                                                float delay) {
     initBar();
+    onMenu_ = true;
     scoreIcon_->setOpacity(0);
     needText_->setOpacity(0);
     needValue_->setOpacity(0);

@@ -7,6 +7,9 @@
 // Coordinates are the bar's own, x = 0 in the middle of the strip. With 21
 // stages the leftmost unit is the bonus stage and selector index -1 stands on
 // it (index d >= 0 on unit d + 1).
+//
+// On the menu the keys' focus can rest on it: the left and right arrows then
+// drag the selector one stage, as a finger does.
 #include <vector>
 
 #include "QvLabelTTF.h"
@@ -18,8 +21,9 @@
 #include "scene/ProgressTimer.h"
 #include "scene/Scale9Sprite.h"
 #include "scene/Sprite.h"
+#include "ui/FocusModel.h"
 
-class QvStageProgressBar : public eng::Layer {
+class QvStageProgressBar : public eng::Layer, public eng::FocusTarget {
 public:
     static constexpr const char* kTouchStarted = "START_TOUCH_IN_STAGE_PROGRESS_BAR";
     static constexpr const char* kStageChanged = "CHANGE_STAGE_IN_BAR";
@@ -60,6 +64,12 @@ public:
     void onTouchMoved(eng::Touch* touch) override;
     void onTouchEnded(eng::Touch* touch) override;
     void onTouchCancelled(eng::Touch* touch) override;
+
+    // The focus of the keys: on the menu's bar while its selector shows and
+    // there is more than one stage to choose from.
+    bool canTakeFocus() const override;
+    eng::Rect focusBox() const override;
+    std::vector<eng::Vec2> focusRoad(int dx, int dy) const override;
 
     // The geometry and parts, for the menu, the tutorial and tests.
     int getStageCount() const { return stageCount_; }
@@ -127,4 +137,5 @@ private:
     eng::RefPtr<eng::Sprite> arrowA_, arrowB_;
     std::vector<eng::RefPtr<eng::Scale9Sprite>> units_;
     float elementSize_ = 90;
+    bool onMenu_ = false;  // set by the menu's start-up; the finish screen's bar is a display
 };

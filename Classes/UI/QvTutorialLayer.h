@@ -12,8 +12,9 @@
 #include "scene/LayerColor.h"
 #include "scene/RenderTexture.h"
 #include "scene/Sprite.h"
+#include "ui/FocusModel.h"
 
-class QvTutorialLayer : public eng::Layer {
+class QvTutorialLayer : public eng::Layer, public eng::FocusTrap {
 public:
     static constexpr const char* kStepTwo = "START_TOW_MAIN_TUTORIAL_STEP";
     static constexpr const char* kEnded = "END_MAIN_TUTORIAL_STEP";

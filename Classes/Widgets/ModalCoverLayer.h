@@ -7,8 +7,9 @@
 
 #include "input/Touch.h"
 #include "scene/LayerColor.h"
+#include "ui/FocusModel.h"
 
-class ModalCoverLayer : public eng::LayerColor {
+class ModalCoverLayer : public eng::LayerColor, public eng::FocusTrap {
 public:
     static constexpr int kTouchPriority = INT_MIN + 1;
 
@@ -17,6 +18,8 @@ public:
     bool init() override;
 
     bool onTouchBegan(eng::Touch* touch) override;
+    // The keys' focus stays on the popup's buttons until it starts to close.
+    bool trapsFocus() const override { return !closing_; }
 
     bool isClosing() const { return closing_; }
     void setClosing(bool closing) { closing_ = closing; }

@@ -7,8 +7,9 @@
 // when the back key comes, so the key closes the page and goes no further.
 #include "base/RefPtr.h"
 #include "scene/Layer.h"
+#include "ui/FocusModel.h"
 
-class QvOverlayPage : public eng::Layer {
+class QvOverlayPage : public eng::Layer, public eng::FocusTrap {
 public:
     // Ahead of every screen's handlers and of the game-over dialog (-1), but
     // behind the modal cover of an alert and the board cursor.

@@ -3,9 +3,12 @@
 #include <cmath>
 
 #include "DesktopInput.h"
+#include "QvBaseGameLayer.h"
 #include "QvBoardCursor.h"
+#include "QvGameScene.h"
 #include "base/Log.h"
-#include "input/KeypadDispatcher.h"
+#include "core/Director.h"
+#include "ui/FocusModel.h"
 
 namespace {
 
@@ -78,7 +81,22 @@ DesktopBoardInput::~DesktopBoardInput() {
     SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
+QvBoardCursor* DesktopBoardInput::playCursor() {
+    if (eng::FocusModel::getInstance().isTrapOpen()) return nullptr;
+    if (QvBoardCursor* cursor = QvBoardCursor::current()) return cursor;
+    auto* scene = dynamic_cast<QvGameScene*>(eng::Director::getInstance().getRunningScene());
+    QvBaseGameLayer* layer = scene ? scene->getGameLayer() : nullptr;
+    return layer && layer->getBoard() ? QvBoardCursor::attachTo(layer->getBoard()) : nullptr;
+}
+
 bool DesktopBoardInput::handleEvent(const SDL_Event& e) {
+    // The screen's widgets take what the board's cursor does not have.
+    const bool keys = e.type == SDL_KEYDOWN || e.type == SDL_KEYUP ||
+                      e.type == SDL_CONTROLLERBUTTONDOWN || e.type == SDL_CONTROLLERBUTTONUP ||
+                      e.type == SDL_CONTROLLERAXISMOTION;
+    if ((keys || e.type == SDL_MOUSEBUTTONDOWN) &&
+        focus_.handleEvent(e, keys && playCursor() != nullptr))
+        return true;
     switch (e.type) {
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) {
@@ -115,16 +133,17 @@ bool DesktopBoardInput::handleEvent(const SDL_Event& e) {
 }
 
 bool DesktopBoardInput::key(const SDL_KeyboardEvent& k, bool down) {
-    QvBoardCursor* cursor = QvBoardCursor::current();
-    if (!cursor) return false;
     const SDL_Keycode code = k.keysym.sym;
     Dir d;
+    if (!down && arrow(code, d)) {
+        // A key let go under a popup is let go for the cursor too. And for
+        // the tilt: it forgets a key it never saw pressed.
+        if (QvBoardCursor* held = QvBoardCursor::current()) held->releaseDirection(d);
+        return false;
+    }
+    QvBoardCursor* cursor = playCursor();
+    if (!cursor) return false;
     if (arrow(code, d)) {
-        if (!down) {
-            // Let go for the tilt too: it forgets a key it never saw pressed.
-            cursor->releaseDirection(d);
-            return false;
-        }
         if (k.keysym.mod & KMOD_SHIFT) return false;  // the tilt
         if (!k.repeat) cursor->pressDirection(d);
         return true;  // the cursor repeats a held key itself
@@ -157,18 +176,19 @@ bool DesktopBoardInput::key(const SDL_KeyboardEvent& k, bool down) {
 }
 
 bool DesktopBoardInput::button(Uint8 b, bool down) {
-    QvBoardCursor* cursor = QvBoardCursor::current();
+    Dir d;
+    if (!down && pad(b, d)) {
+        if (QvBoardCursor* held = QvBoardCursor::current()) held->releaseDirection(d);
+        return true;
+    }
+    QvBoardCursor* cursor = playCursor();
     if (b == SDL_CONTROLLER_BUTTON_B && down && !(cursor && cursor->cancel())) {
-        eng::KeypadDispatcher::getInstance().dispatchBackKey();
+        DesktopFocusInput::backKey();
         return true;
     }
     if (!cursor) return true;
-    Dir d;
     if (pad(b, d)) {
-        if (down)
-            cursor->pressDirection(d);
-        else
-            cursor->releaseDirection(d);
+        if (down) cursor->pressDirection(d);
     } else if (b == SDL_CONTROLLER_BUTTON_A && down) {
         cursor->press();
     }
@@ -194,16 +214,19 @@ void DesktopBoardInput::stick(SDL_JoystickID which, Uint8 axis, Sint16 value) {
         x = static_cast<int>(std::lround(std::cos(a)));
         y = static_cast<int>(std::lround(std::sin(a)));
     }
-    QvBoardCursor* cursor = QvBoardCursor::current();
     const int oldX = s.x, oldY = s.y;
     s.x = x;
     s.y = y;
+    // Releases first, so a push that turns holds only its new directions;
+    // they reach the cursor under a popup too, so nothing stays held.
+    if (QvBoardCursor* held = QvBoardCursor::current()) {
+        if (oldX != x && oldX != 0)
+            held->releaseDirection(oldX > 0 ? QvBoardCursor::DIR_RIGHT : QvBoardCursor::DIR_LEFT);
+        if (oldY != y && oldY != 0)
+            held->releaseDirection(oldY > 0 ? QvBoardCursor::DIR_UP : QvBoardCursor::DIR_DOWN);
+    }
+    QvBoardCursor* cursor = playCursor();
     if (!cursor) return;
-    // Releases first, so a push that turns holds only its new directions.
-    if (oldX != x && oldX != 0)
-        cursor->releaseDirection(oldX > 0 ? QvBoardCursor::DIR_RIGHT : QvBoardCursor::DIR_LEFT);
-    if (oldY != y && oldY != 0)
-        cursor->releaseDirection(oldY > 0 ? QvBoardCursor::DIR_UP : QvBoardCursor::DIR_DOWN);
     if (oldX != x && x != 0)
         cursor->pressDirection(x > 0 ? QvBoardCursor::DIR_RIGHT : QvBoardCursor::DIR_LEFT);
     if (oldY != y && y != 0)

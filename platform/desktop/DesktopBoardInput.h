@@ -10,11 +10,17 @@
 //   Escape, B            drop the chain held (without one: the back key)
 //   Shift + arrows       the tilt, as the arrows are without a cursor
 //
-// Without a cursor on the screen nothing is taken and the keys do what they
-// did before.
+// A play screen's board gets its cursor the first time the keys are used
+// on it. While a popup is open over the board (the pause popup, the
+// game-over dialog) the keys are the popup's: they move the focus of its
+// buttons (DesktopFocusInput), as they do on every screen without a board.
 #include <SDL.h>
 
 #include <map>
+
+#include "DesktopFocusInput.h"
+
+class QvBoardCursor;
 
 class DesktopBoardInput {
 public:
@@ -30,11 +36,16 @@ public:
     bool handleEvent(const SDL_Event& event);
     int openControllers() const { return static_cast<int>(controllers_.size()); }
 
+    // The cursor that has the keys now: the running board's (put there if
+    // it has none yet), null without a board or while a popup is open.
+    static QvBoardCursor* playCursor();
+
 private:
     bool key(const SDL_KeyboardEvent& key, bool down);
     bool button(Uint8 button, bool down);
     void stick(SDL_JoystickID which, Uint8 axis, Sint16 value);
 
+    DesktopFocusInput focus_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
     struct Stick {
         int x = 0, y = 0;  // -1, 0, 1 on each axis (y up)

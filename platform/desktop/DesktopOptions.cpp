@@ -90,7 +90,10 @@ const char* desktopUsage() {
            "In the window: the mouse is the finger; F11 or Alt+Enter fill the screen.\n"
            "On a board: the arrows (two at once: a diagonal) or Q E Z C move the cursor,\n"
            "Space starts and lifts a chain, Escape drops it; a gamepad's pad or left stick,\n"
-           "A and B do the same. Shift+arrows tilt the board. Escape is the back key.\n";
+           "A and B do the same. Shift+arrows tilt the board. Escape is the back key.\n"
+           "Every screen: the arrows, a gamepad's pad or stick move the focus ring, Tab or\n"
+           "Shift+Tab (RB, LB) the next or previous button, Enter, Space or A press it,\n"
+           "Escape, B or Start go back. On a board Tab reaches its buttons (Enter or X).\n";
 }
 
 DesktopOptions parseDesktopOptions(int argc, const char* const* argv) {
