@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QvPictureComposer.h"
 #include "QvPlatformeManager.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
@@ -70,6 +71,11 @@ eng::Image QvResources::renderPicture(const std::string& name, int size, const c
     const eng::Size content = sprite->getContentSize();
     const int width = static_cast<int>(std::lround(content.width * sprite->getScaleX()));
     const int height = static_cast<int>(std::lround(content.height * sprite->getScaleY()));
+    // Straight from the sheet's pixels when they are in memory: the same
+    // picture as the drawing below, without a drawing context or a read-back.
+    eng::Image composed;
+    if (composeSpritePicture(*sprite, width, height, composed)) return composed;
+
     eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(width, height);
     if (!canvas) return {};  // the canvas has logged the size
 

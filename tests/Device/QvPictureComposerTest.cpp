@@ -1,0 +1,159 @@
+// Pictures made on the CPU against the same sprites drawn by the GL renderer
+// onto a clear canvas with blending off: plain, turned and trimmed frames,
+// flipped, scaled down and up, and every picture the board is built from.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "QvConstants.h"
+#include "QvPictureComposer.h"
+#include "TestSupport.h"
+#include "base/RefPtr.h"
+#include "core/Director.h"
+#include "render/GLRenderer.h"
+#include "render/GLView.h"
+#include "render/SpriteFrame.h"
+#include "render/SpriteFrameCache.h"
+#include "render/Texture2D.h"
+#include "scene/RenderTexture.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+// A 24 x 20 sheet of smooth but everywhere different colours, half
+// transparent at one side, so that any misplaced or mis-weighted sample shows.
+eng::Texture2D* sheet() {
+    std::vector<std::uint8_t> px;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const auto a = static_cast<std::uint8_t>(x < 12 ? 255 : 128);
+            px.insert(px.end(), {static_cast<std::uint8_t>((x * 10) * a / 255),
+                                 static_cast<std::uint8_t>((y * 12) * a / 255),
+                                 static_cast<std::uint8_t>(((x * 7 + y * 5) % 256) * a / 255), a});
+        }
+    return eng::Texture2D::createWithRawData(px.data(), 24, 20, true);
+}
+
+class Composer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& d = eng::Director::getInstance();
+        d.reset();
+        d.setWinSize({720, 1280});
+        view = qvtest::offscreenView(64, 64);
+        QV_SKIP_WITHOUT_GL(view)
+        gl = eng::GLRenderer::create(*view);
+        ASSERT_TRUE(gl);
+        d.setRenderer(gl.get());
+    }
+    void TearDown() override {
+        eng::Director::getInstance().reset();
+        eng::SpriteFrameCache::getInstance().removeSpriteFrames();
+        gl.reset();
+        view.reset();
+    }
+
+    // The sprite scaled to `width`, drawn through GL and made on the CPU; the
+    // largest difference of any channel of any pixel.
+    static int worstDifference(eng::Sprite* sprite, int width) {
+        const float scale = static_cast<float>(width) / sprite->getContentSize().width;
+        sprite->setScale(scale);
+        const eng::Size content = sprite->getContentSize();
+        const int w = static_cast<int>(std::lround(content.width * scale));
+        const int h = static_cast<int>(std::lround(content.height * scale));
+        eng::Image cpu;
+        EXPECT_TRUE(composeSpritePicture(*sprite, w, h, cpu));
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(0, 0);
+        sprite->setBlendFunc(eng::BlendFunc::disable());
+        eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(w, h);
+        canvas->beginWithClear(0, 0, 0, 0);
+        canvas->drawNode(sprite);
+        canvas->end();
+        const eng::Image drawn = canvas->newImage(true);
+        EXPECT_EQ(cpu.hasPremultipliedAlpha(), sprite->getTexture()->hasPremultipliedAlpha());
+        if (cpu.width() != drawn.width() || cpu.height() != drawn.height()) return 256;
+        int worst = 0;
+        for (std::size_t i = 0; i < cpu.dataLength(); ++i)
+            worst = std::max(worst, std::abs(int(cpu.data()[i]) - int(drawn.data()[i])));
+        return worst;
+    }
+
+    std::unique_ptr<eng::GLView> view;
+    std::unique_ptr<eng::GLRenderer> gl;
+};
+
+}  // namespace
+
+TEST_F(Composer, FramesComeOutAsTheRendererDrawsThem) {
+    eng::RefPtr<eng::Texture2D> texture = sheet();
+    const struct {
+        const char* what;
+        eng::Rect rect;
+        bool rotated;
+        eng::Vec2 offset;
+        eng::Size original;
+        bool flipX, flipY, nearest;
+    } cases[] = {
+        {"plain", {2, 3, 10, 8}, false, {0, 0}, {10, 8}, false, false, false},
+        {"turned", {1, 2, 9, 14}, true, {0, 0}, {9, 14}, false, false, false},
+        {"trimmed", {4, 1, 8, 6}, false, {1, -2}, {12, 12}, false, false, false},
+        {"turned and trimmed", {10, 4, 6, 11}, true, {-1, 1}, {10, 15}, false, false, false},
+        {"flipped", {3, 5, 12, 9}, false, {0, 0}, {12, 9}, true, true, false},
+        {"nearest", {0, 0, 24, 20}, false, {0, 0}, {24, 20}, false, false, true},
+    };
+    for (const auto& c : cases) {
+        if (c.nearest)
+            texture->setAliasTexParameters();
+        else
+            texture->setAntiAliasTexParameters();
+        eng::SpriteFrame* frame =
+            eng::SpriteFrame::create(texture.get(), c.rect, c.rotated, c.offset, c.original);
+        // Widths at which no nearest sample falls exactly between two texels.
+        for (int width : {c.nearest ? 16 : 5, 40, 64}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width));
+            eng::RefPtr<eng::Sprite> sprite = eng::Sprite::createWithSpriteFrame(frame);
+            sprite->setFlipX(c.flipX);
+            sprite->setFlipY(c.flipY);
+            EXPECT_LE(worstDifference(sprite.get(), width), 2);
+        }
+    }
+}
+
+TEST_F(Composer, TheBoardsPicturesComeOutAsTheRendererDrawsThem) {
+    auto& cache = eng::SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("hd/quorvel_main.plist"));
+    // The six shapes and four boost overlays the pools are built from.
+    std::vector<std::string> names(shapeNames, shapeNames + 6);
+    names.insert(names.end(), boostNames, boostNames + 4);
+    for (const std::string& name : names)
+        for (int width : {45, 90, 180}) {
+            SCOPED_TRACE(name + " at " + std::to_string(width));
+            eng::RefPtr<eng::Sprite> sprite = eng::Sprite::createWithSpriteFrameName(name);
+            ASSERT_TRUE(sprite);
+            EXPECT_LE(worstDifference(sprite.get(), width), 2);
+        }
+}
+
+TEST_F(Composer, WhatTheCpuCannotDrawTheSameIsLeftToTheRenderer) {
+    eng::RefPtr<eng::Texture2D> texture = sheet();
+    eng::Image out;
+    eng::RefPtr<eng::Sprite> tinted = eng::Sprite::createWithTexture(texture.get());
+    tinted->setColor({255, 0, 0});
+    EXPECT_FALSE(composeSpritePicture(*tinted, 24, 20, out));
+    eng::RefPtr<eng::Sprite> faded = eng::Sprite::createWithTexture(texture.get());
+    faded->setOpacity(100);
+    EXPECT_FALSE(composeSpritePicture(*faded, 24, 20, out));
+    texture->setTexParameters({eng::TextureFilter::Linear, eng::TextureFilter::Linear,
+                               eng::TextureWrap::Repeat, eng::TextureWrap::Clamp});
+    eng::RefPtr<eng::Sprite> repeating = eng::Sprite::createWithTexture(texture.get());
+    EXPECT_FALSE(composeSpritePicture(*repeating, 24, 20, out));
+    eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(8, 8);
+    EXPECT_FALSE(composeSpritePicture(*canvas->getSprite(), 8, 8, out));
+    EXPECT_TRUE(out.empty()) << "a refusal leaves the picture alone";
+}
