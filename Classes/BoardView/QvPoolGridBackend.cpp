@@ -1,6 +1,7 @@
 #include "QvPoolGridBackend.h"
 
 #include "QvLevelManager.h"
+#include "QvPictureComposer.h"
 #include "QvPoolManager.h"
 #include "base/Log.h"
 #include "render/SpriteFrameCache.h"
@@ -16,8 +17,13 @@ namespace {
 constexpr int kBonusStage = 20;
 
 // A picture drawn once into a canvas of its size and read back as a texture
-// of its own (upright), so it can repeat or be swept on its own.
+// of its own (upright), so it can repeat or be swept on its own. Made from the
+// sheet's pixels when it can be, the same as drawn, without a read-back.
 eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
+    eng::Image composed;
+    if (composeNodePicture(*picture, static_cast<int>(size.width), static_cast<int>(size.height),
+                           composed))
+        return eng::Texture2D::createWithImage(composed);
     eng::RenderTexture* rt =
         eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!rt) return nullptr;

@@ -71,11 +71,6 @@ eng::Image QvResources::renderPicture(const std::string& name, int size, const c
     const eng::Size content = sprite->getContentSize();
     const int width = static_cast<int>(std::lround(content.width * sprite->getScaleX()));
     const int height = static_cast<int>(std::lround(content.height * sprite->getScaleY()));
-    // Straight from the sheet's pixels when they are in memory: the same
-    // picture as the drawing below, without a drawing context or a read-back.
-    eng::Image composed;
-    if (composeSpritePicture(*sprite, width, height, composed)) return composed;
-
     eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(width, height);
     if (!canvas) return {};  // the canvas has logged the size
 
@@ -85,6 +80,10 @@ eng::Image QvResources::renderPicture(const std::string& name, int size, const c
     sprite->setAnchorPoint({0.0f, 0.0f});
     sprite->setPosition(0.0f, 0.0f);
     sprite->setBlendFunc(eng::BlendFunc::disable());
+    // Straight from the sheet's pixels when they are in memory: the same
+    // picture as the drawing below, without a drawing context or a read-back.
+    eng::Image composed;
+    if (composeNodePicture(*sprite, width, height, composed)) return composed;
     canvas->beginWithClear(0, 0, 0, 0);
     canvas->drawNode(sprite.get());
     canvas->end();

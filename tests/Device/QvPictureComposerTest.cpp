@@ -1,6 +1,7 @@
-// Pictures made on the CPU against the same sprites drawn by the GL renderer
-// onto a clear canvas with blending off: plain, turned and trimmed frames,
-// flipped, scaled down and up, and every picture the board is built from.
+// Pictures made on the CPU against the same nodes drawn by the GL renderer
+// into a clear canvas: plain, turned and trimmed frames, flipped, tinted,
+// scaled down and up, blended or copied, nine-slice sprites, and every picture
+// the board is built from.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +22,7 @@
 #include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
 #include "scene/RenderTexture.h"
+#include "scene/Scale9Sprite.h"
 #include "scene/Sprite.h"
 
 namespace {
@@ -58,30 +60,33 @@ protected:
         view.reset();
     }
 
-    // The sprite scaled to `width`, drawn through GL and made on the CPU; the
-    // largest difference of any channel of any pixel.
-    static int worstDifference(eng::Sprite* sprite, int width) {
-        const float scale = static_cast<float>(width) / sprite->getContentSize().width;
-        sprite->setScale(scale);
-        const eng::Size content = sprite->getContentSize();
-        const int w = static_cast<int>(std::lround(content.width * scale));
-        const int h = static_cast<int>(std::lround(content.height * scale));
+    // The node drawn through GL into a clear canvas of w x h and made on the
+    // CPU; the largest difference of any channel of any pixel.
+    static int worstOnCanvas(eng::Node* node, int w, int h) {
         eng::Image cpu;
-        EXPECT_TRUE(composeSpritePicture(*sprite, w, h, cpu));
-        sprite->setAnchorPoint({0, 0});
-        sprite->setPosition(0, 0);
-        sprite->setBlendFunc(eng::BlendFunc::disable());
+        EXPECT_TRUE(composeNodePicture(*node, w, h, cpu));
         eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(w, h);
         canvas->beginWithClear(0, 0, 0, 0);
-        canvas->drawNode(sprite);
+        canvas->drawNode(node);
         canvas->end();
         const eng::Image drawn = canvas->newImage(true);
-        EXPECT_EQ(cpu.hasPremultipliedAlpha(), sprite->getTexture()->hasPremultipliedAlpha());
         if (cpu.width() != drawn.width() || cpu.height() != drawn.height()) return 256;
         int worst = 0;
         for (std::size_t i = 0; i < cpu.dataLength(); ++i)
             worst = std::max(worst, std::abs(int(cpu.data()[i]) - int(drawn.data()[i])));
         return worst;
+    }
+
+    // The sprite scaled to `width` at the canvas's corner, as a picture is made.
+    static int worstDifference(eng::Sprite* sprite, int width, bool copy = true) {
+        const float scale = static_cast<float>(width) / sprite->getContentSize().width;
+        sprite->setScale(scale);
+        sprite->setAnchorPoint({0, 0});
+        sprite->setPosition(0, 0);
+        if (copy) sprite->setBlendFunc(eng::BlendFunc::disable());
+        const eng::Size content = sprite->getContentSize();
+        return worstOnCanvas(sprite, static_cast<int>(std::lround(content.width * scale)),
+                             static_cast<int>(std::lround(content.height * scale)));
     }
 
     std::unique_ptr<eng::GLView> view;
@@ -98,14 +103,15 @@ TEST_F(Composer, FramesComeOutAsTheRendererDrawsThem) {
         bool rotated;
         eng::Vec2 offset;
         eng::Size original;
-        bool flipX, flipY, nearest;
+        bool flipX, flipY, nearest, tinted;
     } cases[] = {
-        {"plain", {2, 3, 10, 8}, false, {0, 0}, {10, 8}, false, false, false},
-        {"turned", {1, 2, 9, 14}, true, {0, 0}, {9, 14}, false, false, false},
-        {"trimmed", {4, 1, 8, 6}, false, {1, -2}, {12, 12}, false, false, false},
-        {"turned and trimmed", {10, 4, 6, 11}, true, {-1, 1}, {10, 15}, false, false, false},
-        {"flipped", {3, 5, 12, 9}, false, {0, 0}, {12, 9}, true, true, false},
-        {"nearest", {0, 0, 24, 20}, false, {0, 0}, {24, 20}, false, false, true},
+        {"plain", {2, 3, 10, 8}, false, {0, 0}, {10, 8}, false, false, false, false},
+        {"turned", {1, 2, 9, 14}, true, {0, 0}, {9, 14}, false, false, false, false},
+        {"trimmed", {4, 1, 8, 6}, false, {1, -2}, {12, 12}, false, false, false, false},
+        {"turned and trimmed", {10, 4, 6, 11}, true, {-1, 1}, {10, 15}, false, false, false, false},
+        {"flipped", {3, 5, 12, 9}, false, {0, 0}, {12, 9}, true, true, false, false},
+        {"nearest", {0, 0, 24, 20}, false, {0, 0}, {24, 20}, false, false, true, false},
+        {"tinted and faded", {2, 3, 10, 8}, false, {0, 0}, {10, 8}, false, false, false, true},
     };
     for (const auto& c : cases) {
         if (c.nearest)
@@ -120,7 +126,12 @@ TEST_F(Composer, FramesComeOutAsTheRendererDrawsThem) {
             eng::RefPtr<eng::Sprite> sprite = eng::Sprite::createWithSpriteFrame(frame);
             sprite->setFlipX(c.flipX);
             sprite->setFlipY(c.flipY);
-            EXPECT_LE(worstDifference(sprite.get(), width), 2);
+            if (c.tinted) {
+                sprite->setColor({255, 128, 40});
+                sprite->setOpacity(150);
+            }
+            EXPECT_LE(worstDifference(sprite.get(), width), 2) << "copied";
+            EXPECT_LE(worstDifference(sprite.get(), width, false), 2) << "blended";
         }
     }
 }
@@ -140,20 +151,41 @@ TEST_F(Composer, TheBoardsPicturesComeOutAsTheRendererDrawsThem) {
         }
 }
 
+TEST_F(Composer, NineSliceSpritesAndTheirOwnBlendsComeOutAsTheRendererDrawsThem) {
+    eng::RefPtr<eng::Texture2D> texture = sheet();
+    eng::SpriteFrame* frame = eng::SpriteFrame::create(texture.get(), {1, 1, 20, 16});
+    for (const eng::BlendFunc blend :
+         {eng::BlendFunc::alphaPremultiplied(), eng::BlendFunc::alphaNonPremultiplied(),
+          eng::BlendFunc{eng::BlendFactor::DstAlpha, eng::BlendFactor::One}}) {
+        SCOPED_TRACE(static_cast<int>(blend.src));
+        eng::RefPtr<eng::Scale9Sprite> panel =
+            eng::Scale9Sprite::createWithSpriteFrame(frame, {5, 4, 10, 8});
+        panel->setAnchorPoint({0, 0});
+        panel->setPreferredSize({57, 33});
+        panel->setBlendFunc(blend);
+        EXPECT_LE(worstOnCanvas(panel.get(), 57, 33), 2);
+    }
+}
+
 TEST_F(Composer, WhatTheCpuCannotDrawTheSameIsLeftToTheRenderer) {
     eng::RefPtr<eng::Texture2D> texture = sheet();
     eng::Image out;
-    eng::RefPtr<eng::Sprite> tinted = eng::Sprite::createWithTexture(texture.get());
-    tinted->setColor({255, 0, 0});
-    EXPECT_FALSE(composeSpritePicture(*tinted, 24, 20, out));
-    eng::RefPtr<eng::Sprite> faded = eng::Sprite::createWithTexture(texture.get());
-    faded->setOpacity(100);
-    EXPECT_FALSE(composeSpritePicture(*faded, 24, 20, out));
+    eng::RefPtr<eng::Sprite> turned = eng::Sprite::createWithTexture(texture.get());
+    turned->setRotation(30);
+    EXPECT_FALSE(composeNodePicture(*turned, 24, 20, out));
+    eng::RefPtr<eng::Sprite> parent = eng::Sprite::createWithTexture(texture.get());
+    parent->addChild(eng::Sprite::createWithTexture(texture.get()));
+    EXPECT_FALSE(composeNodePicture(*parent, 24, 20, out));
+    eng::RefPtr<eng::Node> plain = eng::Node::create();
+    EXPECT_FALSE(composeNodePicture(*plain, 24, 20, out));
+    eng::RefPtr<eng::Sprite> inverting = eng::Sprite::createWithTexture(texture.get());
+    inverting->setBlendFunc({eng::BlendFactor::OneMinusDstColor, eng::BlendFactor::Zero});
+    EXPECT_FALSE(composeNodePicture(*inverting, 24, 20, out));
+    eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(8, 8);
+    EXPECT_FALSE(composeNodePicture(*canvas->getSprite(), 8, 8, out));
     texture->setTexParameters({eng::TextureFilter::Linear, eng::TextureFilter::Linear,
                                eng::TextureWrap::Repeat, eng::TextureWrap::Clamp});
     eng::RefPtr<eng::Sprite> repeating = eng::Sprite::createWithTexture(texture.get());
-    EXPECT_FALSE(composeSpritePicture(*repeating, 24, 20, out));
-    eng::RefPtr<eng::RenderTexture> canvas = eng::RenderTexture::create(8, 8);
-    EXPECT_FALSE(composeSpritePicture(*canvas->getSprite(), 8, 8, out));
+    EXPECT_FALSE(composeNodePicture(*repeating, 24, 20, out));
     EXPECT_TRUE(out.empty()) << "a refusal leaves the picture alone";
 }
