@@ -18,3 +18,6 @@ class Node;
 // canvas: for anything else false, with `out` untouched, and the caller draws
 // it through the renderer.
 bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image& out);
+// Whether composeNodePicture would make the node's picture, without making
+// it; `premultiplied` (when given) then says whether the picture will be.
+bool canComposeNodePicture(const eng::Node& node, bool* premultiplied = nullptr);

@@ -158,12 +158,17 @@ TEST_F(Composer, NineSliceSpritesAndTheirOwnBlendsComeOutAsTheRendererDrawsThem)
          {eng::BlendFunc::alphaPremultiplied(), eng::BlendFunc::alphaNonPremultiplied(),
           eng::BlendFunc{eng::BlendFactor::DstAlpha, eng::BlendFactor::One}}) {
         SCOPED_TRACE(static_cast<int>(blend.src));
-        eng::RefPtr<eng::Scale9Sprite> panel =
-            eng::Scale9Sprite::createWithSpriteFrame(frame, {5, 4, 10, 8});
-        panel->setAnchorPoint({0, 0});
-        panel->setPreferredSize({57, 33});
-        panel->setBlendFunc(blend);
-        EXPECT_LE(worstOnCanvas(panel.get(), 57, 33), 2);
+        // Small, and large enough to be made in several bands of rows.
+        for (const eng::Size size : {eng::Size(57, 33), eng::Size(700, 1020)}) {
+            eng::RefPtr<eng::Scale9Sprite> panel =
+                eng::Scale9Sprite::createWithSpriteFrame(frame, {5, 4, 10, 8});
+            panel->setAnchorPoint({0, 0});
+            panel->setPreferredSize(size);
+            panel->setBlendFunc(blend);
+            EXPECT_LE(worstOnCanvas(panel.get(), static_cast<int>(size.width),
+                                    static_cast<int>(size.height)),
+                      2);
+        }
     }
 }
 
