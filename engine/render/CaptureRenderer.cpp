@@ -69,13 +69,18 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
         c.vertexCount = n * 4;
         c.firstIndex = static_cast<int>(r->indices.size());
         c.indexCount = n * 6;
+        // Grown once and written in place: a canvas redrawn every frame is
+        // recorded every frame.
+        r->vertices.resize(r->vertices.size() + static_cast<std::size_t>(n) * 4);
+        r->indices.resize(r->indices.size() + static_cast<std::size_t>(n) * 6);
+        Vertex* vo = r->vertices.data() + c.firstVertex;
+        std::uint16_t* io = r->indices.data() + c.firstIndex;
         for (int i = 0; i < n; ++i) {
             const Quad& q = quads[done + i];
             for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-                r->vertices.push_back({xf.apply(v->pos), v->color, v->uv});
+                *vo++ = {xf.apply(v->pos), v->color, v->uv};
             const auto b = static_cast<std::uint16_t>(i * 4);
-            for (int k : {0, 1, 2, 2, 1, 3})
-                r->indices.push_back(static_cast<std::uint16_t>(b + k));
+            for (int k : {0, 1, 2, 2, 1, 3}) *io++ = static_cast<std::uint16_t>(b + k);
         }
         record(c);
         done += n;

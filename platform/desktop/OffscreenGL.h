@@ -6,9 +6,10 @@
 // CaptureRenderer). The context is made current on one thread at a time: the
 // opening thread lets go of it, and take() makes it current on its caller.
 #include <memory>
-#include <thread>
 
 #include "render/GLView.h"
+
+struct SDL_Thread;
 
 namespace eng {
 class GLRenderer;
@@ -32,7 +33,9 @@ public:
     std::unique_ptr<eng::GLRenderer> renderer;
 
 private:
+    void open();
     void wait();
 
-    std::thread thread_;
+    eng::GLView::Options options_;
+    SDL_Thread* thread_ = nullptr;
 };
