@@ -1,8 +1,13 @@
 #include "QvPoolGridBackend.h"
 
+#include <cstdint>
+#include <vector>
+
 #include "QvLevelManager.h"
+#include "QvPictureComposer.h"
 #include "QvPoolManager.h"
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
 #include "scene/LabelTTF.h"
@@ -16,8 +21,27 @@ namespace {
 constexpr int kBonusStage = 20;
 
 // A picture drawn once into a canvas of its size and read back as a texture
-// of its own (upright), so it can repeat or be swept on its own.
+// of its own (upright), so it can repeat or be swept on its own. When the CPU
+// can make it from the sheet's pixels, the same as drawn, it is made so, and
+// only once it is first needed (a drawn frame uploads it): no drawing context,
+// no read-back, and nothing at all for a run that never shows it.
 eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
+    const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
+    bool premultiplied = false;
+    if (w > 0 && h > 0 && canComposeNodePicture(*picture, &premultiplied)) {
+        auto* texture = new eng::Texture2D();
+        const bool made = texture->initWithPixelSource(
+            w, h, premultiplied, [kept = eng::RefPtr<eng::Node>(picture), w, h] {
+                eng::Image image;
+                if (!composeNodePicture(*kept, w, h, image)) return std::vector<std::uint8_t>();
+                return std::vector<std::uint8_t>(image.data(), image.data() + image.dataLength());
+            });
+        if (made) {
+            texture->autorelease();
+            return texture;
+        }
+        texture->release();
+    }
     eng::RenderTexture* rt =
         eng::RenderTexture::create(static_cast<int>(size.width), static_cast<int>(size.height));
     if (!rt) return nullptr;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "QvPictureComposer.h"
 #include "QvPlatformeManager.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
@@ -79,6 +80,10 @@ eng::Image QvResources::renderPicture(const std::string& name, int size, const c
     sprite->setAnchorPoint({0.0f, 0.0f});
     sprite->setPosition(0.0f, 0.0f);
     sprite->setBlendFunc(eng::BlendFunc::disable());
+    // Straight from the sheet's pixels when they are in memory: the same
+    // picture as the drawing below, without a drawing context or a read-back.
+    eng::Image composed;
+    if (composeNodePicture(*sprite, width, height, composed)) return composed;
     canvas->beginWithClear(0, 0, 0, 0);
     canvas->drawNode(sprite.get());
     canvas->end();

@@ -13,9 +13,20 @@ CaptureRenderer::~CaptureRenderer() {
     for (Open& o : open_) delete o.recording;
 }
 
+Renderer& CaptureRenderer::real() {
+    if (!real_) {
+        if (makeReal_) real_ = makeReal_();
+        makeReal_ = nullptr;
+        if (!real_) real_ = &standIn_;  // nothing to draw with: all goes to the stand-in
+        if (clearColor_) real_->setClearColor(*clearColor_);
+    }
+    return *real_;
+}
+
 void CaptureRenderer::beginFrame() {
     frameReal_ = !chooser_ || chooser_();
     if (frameReal_) {
+        real();
         ++realFrames_;
         // The canvases this frame shows were drawn (recorded) by the timers.
         drawPending(nullptr);
@@ -58,13 +69,18 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
         c.vertexCount = n * 4;
         c.firstIndex = static_cast<int>(r->indices.size());
         c.indexCount = n * 6;
+        // Grown once and written in place: a canvas redrawn every frame is
+        // recorded every frame.
+        r->vertices.resize(r->vertices.size() + static_cast<std::size_t>(n) * 4);
+        r->indices.resize(r->indices.size() + static_cast<std::size_t>(n) * 6);
+        Vertex* vo = r->vertices.data() + c.firstVertex;
+        std::uint16_t* io = r->indices.data() + c.firstIndex;
         for (int i = 0; i < n; ++i) {
             const Quad& q = quads[done + i];
             for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-                r->vertices.push_back({xf.apply(v->pos), v->color, v->uv});
+                *vo++ = {xf.apply(v->pos), v->color, v->uv};
             const auto b = static_cast<std::uint16_t>(i * 4);
-            for (int k : {0, 1, 2, 2, 1, 3})
-                r->indices.push_back(static_cast<std::uint16_t>(b + k));
+            for (int k : {0, 1, 2, 2, 1, 3}) *io++ = static_cast<std::uint16_t>(b + k);
         }
         record(c);
         done += n;
@@ -101,7 +117,7 @@ void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color
         // A target inside a recorded one: both become real.
         goLive();
         drawPending(target);
-        real_.pushRenderTarget(target, clear);
+        real().pushRenderTarget(target, clear);
         open_.push_back({target, nullptr});
         return;
     }
@@ -129,7 +145,7 @@ void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color
         return;
     }
     drawPending(target);
-    real_.pushRenderTarget(target, clear);
+    real().pushRenderTarget(target, clear);
     open_.push_back({target, nullptr});
 }
 
@@ -141,7 +157,7 @@ void CaptureRenderer::popRenderTarget() {
     if (top.recording)
         pending_.push_back(top.recording);
     else
-        real_.popRenderTarget();
+        real().popRenderTarget();
 }
 
 void CaptureRenderer::clear(const Color4F& color) {
@@ -191,33 +207,33 @@ Image CaptureRenderer::readPixels(RenderTarget* target, bool flipY) {
     if (!target) return screen().readPixels(nullptr, flipY);
     if (!open_.empty() && open_.back().target == target) goLive();
     drawPending(target);
-    return real_.readPixels(target, flipY);
+    return real().readPixels(target, flipY);
 }
 
 void CaptureRenderer::replay(const Recording& r, bool wrap) {
-    if (wrap) real_.pushRenderTarget(r.target.get(), std::nullopt);
+    if (wrap) real().pushRenderTarget(r.target.get(), std::nullopt);
     for (const Command& c : r.commands) {
         switch (c.op) {
             case Op::Clear:
-                real_.clear(c.color);
+                real().clear(c.color);
                 break;
             case Op::Draw:
-                real_.drawTriangles(c.material, r.vertices.data() + c.firstVertex, c.vertexCount,
-                                    r.indices.data() + c.firstIndex, c.indexCount,
-                                    AffineTransform::identity());
+                real().drawTriangles(c.material, r.vertices.data() + c.firstVertex, c.vertexCount,
+                                     r.indices.data() + c.firstIndex, c.indexCount,
+                                     AffineTransform::identity());
                 break;
             case Op::StencilWrite:
-                real_.beginStencilWrite(c.threshold, c.inverted);
+                real().beginStencilWrite(c.threshold, c.inverted);
                 break;
             case Op::StencilTest:
-                real_.beginStencilTest();
+                real().beginStencilTest();
                 break;
             case Op::StencilEnd:
-                real_.endStencil();
+                real().endStencil();
                 break;
         }
     }
-    if (wrap) real_.popRenderTarget();
+    if (wrap) real().popRenderTarget();
 }
 
 void CaptureRenderer::drawPending(RenderTarget* target) {
@@ -238,7 +254,7 @@ void CaptureRenderer::goLive() {
     if (!top.recording) return;
     Recording* r = top.recording;
     top.recording = nullptr;
-    real_.pushRenderTarget(top.target, std::nullopt);
+    real().pushRenderTarget(top.target, std::nullopt);
     replay(*r, false);
     delete r;
 }

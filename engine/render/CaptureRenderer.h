@@ -13,6 +13,11 @@
 //
 // Which frames are real is asked at each beginFrame, after the frame's timers
 // have run, so "the frame in which the game ends" can be one of them.
+//
+// The real renderer may also be handed over late, by a function asked the
+// first time real drawing is needed (the first real frame, a canvas that is
+// kept or read): a drawing context can thus still be opening while the game
+// starts. Should it give none, everything is drawn by the stand-in.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -26,7 +31,9 @@ namespace eng {
 
 class CaptureRenderer : public Renderer {
 public:
-    CaptureRenderer(Renderer& real, Renderer& standIn) : real_(real), standIn_(standIn) {}
+    CaptureRenderer(Renderer& real, Renderer& standIn) : real_(&real), standIn_(standIn) {}
+    CaptureRenderer(std::function<Renderer*()> real, Renderer& standIn)
+        : makeReal_(std::move(real)), standIn_(standIn) {}
     ~CaptureRenderer() override;
 
     // True draws this frame's screen through the real renderer. Without a
@@ -41,10 +48,13 @@ public:
     void beginFrame() override;
     void endFrame() override { screen().endFrame(); }
     void setClearColor(const Color4F& color) override {
-        real_.setClearColor(color);
+        clearColor_ = color;
+        if (real_) real_->setClearColor(color);
         standIn_.setClearColor(color);
     }
-    Size screenSize() const override { return real_.screenSize(); }
+    Size screenSize() const override { return (real_ ? *real_ : standIn_).screenSize(); }
+    // Whether the real renderer is in hand yet.
+    bool hasReal() const { return real_ != nullptr; }
     Size currentTargetSize() const override;
 
     void drawQuads(const Material& material, const Quad* quads, int count,
@@ -93,9 +103,11 @@ private:
         Recording* recording;  // null: drawn for real
     };
 
-    Renderer& screen() const { return frameReal_ ? real_ : standIn_; }
+    // The real renderer, asked for on first use.
+    Renderer& real();
+    Renderer& screen() const { return frameReal_ && real_ ? *real_ : standIn_; }
     Recording* recordingNow() const { return open_.empty() ? nullptr : open_.back().recording; }
-    Renderer& live() const { return open_.empty() ? screen() : real_; }
+    Renderer& live() { return open_.empty() ? screen() : real(); }
     void record(Command c);
     void keepTexture(Recording& r, Texture2D* t);
     // Draws the commands of `r` into the real renderer, inside `r.target`
@@ -107,8 +119,10 @@ private:
     // The open recording becomes real drawing from here on.
     void goLive();
 
-    Renderer& real_;
+    std::function<Renderer*()> makeReal_;
+    Renderer* real_ = nullptr;
     Renderer& standIn_;
+    std::optional<Color4F> clearColor_;
     std::function<bool()> chooser_;
     bool frameReal_ = false;
     int realFrames_ = 0;

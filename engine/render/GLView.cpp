@@ -173,6 +173,19 @@ Vec2 GLView::windowToDesign(float x, float y) const {
     return {x / s, static_cast<float>(options_.height) - y / s};
 }
 
+bool GLView::makeCurrent() {
+    if (!context_) return false;
+    if (SDL_GL_MakeCurrent(window_, context_) != 0) {
+        log("GLView: cannot make the context current: %s", SDL_GetError());
+        return false;
+    }
+    return true;
+}
+
+void GLView::releaseCurrent() {
+    if (context_) SDL_GL_MakeCurrent(window_, nullptr);
+}
+
 void GLView::swapBuffers() {
     if (window_) SDL_GL_SwapWindow(window_);
 }

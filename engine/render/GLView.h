@@ -61,6 +61,12 @@ public:
     // (lower-left origin), for mouse input.
     Vec2 windowToDesign(float x, float y) const;
 
+    // Makes the context current on the calling thread, or lets the calling
+    // thread go of it: a context opened on one thread may draw on another,
+    // current on one thread at a time.
+    bool makeCurrent();
+    void releaseCurrent();
+
     void swapBuffers();
     // The screen's pixels, upright. Read before swapBuffers: after a swap the
     // back buffer holds nothing defined.

@@ -1,11 +1,14 @@
 #include "render/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <thread>
+#include <vector>
 
 #include "base/Log.h"
 #include "services/FileUtils.h"
@@ -92,24 +95,122 @@ std::string Image::encodePng() const {
         log("Image: nothing to encode (empty image)");
         return {};
     }
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    img.width = static_cast<png_uint_32>(width_);
-    img.height = static_cast<png_uint_32>(height_);
-    img.format = PNG_FORMAT_RGBA;
-    // Encoded once into room for the worst case (libpng's own bound), rather
-    // than once to learn the size and again to fill it. The fast setting
-    // trades a slightly larger file for a quicker encode.
-    img.flags = PNG_IMAGE_FLAG_FAST;
-    png_alloc_size_t size = PNG_IMAGE_PNG_SIZE_MAX(img);
-    std::string out(size, '\0');
-    if (!png_image_write_to_memory(&img, out.data(), &size, 0, pixels_.data(), 0, nullptr)) {
-        log("Image: cannot encode PNG: %s", img.message);
+    // An opaque picture (every screenshot) is stored without its alpha.
+    bool opaque = true;
+    for (std::size_t i = 3; i < pixels_.size() && opaque; i += 4) opaque = pixels_[i] == 255;
+    const int channels = opaque ? 3 : 4;
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(width_) * channels;
+
+    // Each row filtered on its own ("sub": a byte minus the one of the pixel
+    // before), so bands of rows compress side by side on their own threads,
+    // into pieces of one deflate stream (each but the last ends on a byte
+    // boundary without closing the stream) whose checksums combine.
+    const int rowsPerBand = 64;
+    const int bands = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
+                                          (height_ + rowsPerBand - 1) / rowsPerBand),
+                                 1, 8);
+    struct Band {
+        std::string deflated;
+        uLong adler = 1, crc = 0;
+        std::size_t rawSize = 0;
+        bool ok = false;
+    };
+    std::vector<Band> out(static_cast<std::size_t>(bands));
+    auto compress = [&](int b) {
+        Band& band = out[static_cast<std::size_t>(b)];
+        const int y0 = static_cast<int>(static_cast<long>(height_) * b / bands);
+        const int y1 = static_cast<int>(static_cast<long>(height_) * (b + 1) / bands);
+        std::vector<std::uint8_t> raw(rowBytes * static_cast<std::size_t>(y1 - y0));
+        std::uint8_t* dst = raw.data();
+        for (int y = y0; y < y1; ++y) {
+            const std::uint8_t* src = pixels_.data() + static_cast<std::size_t>(y) * width_ * 4;
+            *dst++ = 1;  // sub
+            std::uint8_t before[4] = {0, 0, 0, 0};
+            for (int x = 0; x < width_; ++x, src += 4)
+                for (int c = 0; c < channels; ++c) {
+                    *dst++ = static_cast<std::uint8_t>(src[c] - before[c]);
+                    before[c] = src[c];
+                }
+        }
+        band.rawSize = raw.size();
+        band.adler = adler32(1L, raw.data(), static_cast<uInt>(raw.size()));
+        z_stream z{};
+        if (deflateInit2(&z, 1, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return;
+        band.deflated.resize(deflateBound(&z, static_cast<uLong>(raw.size())) + 16);
+        z.next_in = raw.data();
+        z.avail_in = static_cast<uInt>(raw.size());
+        z.next_out = reinterpret_cast<Bytef*>(band.deflated.data());
+        z.avail_out = static_cast<uInt>(band.deflated.size());
+        const int rc = deflate(&z, b + 1 == bands ? Z_FINISH : Z_SYNC_FLUSH);
+        band.ok = (b + 1 == bands ? rc == Z_STREAM_END : rc == Z_OK) && z.avail_in == 0;
+        band.deflated.resize(band.deflated.size() - z.avail_out);
+        deflateEnd(&z);
+        band.crc = crc32(0L, reinterpret_cast<const Bytef*>(band.deflated.data()),
+                         static_cast<uInt>(band.deflated.size()));
+    };
+    std::vector<std::thread> workers;
+    for (int b = 1; b < bands; ++b) workers.emplace_back(compress, b);
+    compress(0);
+    for (std::thread& t : workers) t.join();
+
+    std::size_t deflatedSize = 0;
+    uLong adler = 1;
+    for (const Band& band : out) {
+        if (!band.ok) {
+            log("Image: cannot encode PNG: the compressor failed");
+            return {};
+        }
+        deflatedSize += band.deflated.size();
+        adler = adler32_combine(adler, band.adler, static_cast<z_off_t>(band.rawSize));
+    }
+
+    std::string png;
+    png.reserve(8 + 25 + 12 + 2 + deflatedSize + 4 + 12);
+    auto put32 = [&png](std::uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) png.push_back(static_cast<char>(v >> shift));
+    };
+    auto crcOf = [&png](std::size_t from) {
+        return static_cast<std::uint32_t>(crc32(0L,
+                                                reinterpret_cast<const Bytef*>(png.data() + from),
+                                                static_cast<uInt>(png.size() - from)));
+    };
+    png.append("\x89PNG\r\n\x1a\n", 8);
+    put32(13);
+    std::size_t from = png.size();
+    png.append("IHDR", 4);
+    put32(static_cast<std::uint32_t>(width_));
+    put32(static_cast<std::uint32_t>(height_));
+    png.push_back(8);                                  // bits per channel
+    png.push_back(static_cast<char>(opaque ? 2 : 6));  // RGB or RGBA
+    png.append(3, '\0');                               // deflate, adaptive filters, no interlace
+    put32(crcOf(from));
+
+    // One data chunk: the zlib header, the bands, the checksum of it all.
+    const std::size_t dataSize = 2 + deflatedSize + 4;
+    if (dataSize > 0x7fffffffu) {
+        log("Image: cannot encode PNG: the picture is too large");
         return {};
     }
-    out.resize(size);
-    return out;
+    put32(static_cast<std::uint32_t>(dataSize));
+    from = png.size();
+    png.append("IDAT", 4);
+    png.push_back(0x78);  // deflate, 32 KiB window
+    png.push_back(0x01);  // fastest; header check bits
+    uLong crc = crcOf(from);
+    for (const Band& band : out) {
+        png.append(band.deflated);
+        crc = crc32_combine(crc, band.crc, static_cast<z_off_t>(band.deflated.size()));
+    }
+    const std::size_t tail = png.size();
+    put32(static_cast<std::uint32_t>(adler));
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(png.data() + tail), 4);
+    put32(static_cast<std::uint32_t>(crc));
+
+    put32(0);
+    from = png.size();
+    png.append("IEND", 4);
+    put32(crcOf(from));
+    return png;
 }
 
 bool Image::saveToFile(const std::string& path) const {

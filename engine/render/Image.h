@@ -1,6 +1,7 @@
 #pragma once
 // A picture in memory: RGBA8, rows top first, four bytes per pixel in the order
-// red, green, blue, alpha. PNG files are read and written through libpng.
+// red, green, blue, alpha. PNG files are read through libpng and written
+// through zlib, several bands of rows at once.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -26,7 +27,8 @@ public:
     // Copies width × height RGBA8 pixels, rows top first.
     bool initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
 
-    // PNG bytes of the picture; empty (one log line) when there is nothing to encode.
+    // PNG bytes of the picture (RGB when it is opaque, RGBA otherwise); empty
+    // (one log line) when there is nothing to encode.
     std::string encodePng() const;
     bool saveToFile(const std::string& path) const;
 

@@ -9,6 +9,7 @@
 #include "DesktopBoardInput.h"
 #include "DesktopInput.h"
 #include "DesktopWindow.h"
+#include "OffscreenGL.h"
 #include "RunSession.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -36,6 +37,7 @@ DesktopLoop::~DesktopLoop() {
     standIn_.reset();
     renderer_.reset();
     view_.reset();
+    offscreen_.reset();  // one still opening is waited for
     SDL_Quit();
 }
 
@@ -47,15 +49,23 @@ bool DesktopLoop::open() {
     // context (only the captured frame, see below, so a fast run stays fast);
     // headless without one draws nothing at all, and neither does a fast run
     // in a window (no window either: there would be nothing to see).
-    bool wantGL = options_.headless ? !options_.screenshot.empty() : !options_.fast;
+    const bool offscreenShot = options_.headless && !options_.screenshot.empty();
+    bool wantGL = !options_.headless && !options_.fast;
+    if (offscreenShot) {
+        // The context opens on a thread of its own while the game starts.
+        eng::GLView::Options vo;
+        vo.width = options_.width;
+        vo.height = options_.height;
+        vo.offscreen = true;
+        offscreen_ = std::make_unique<OffscreenGL>(vo);
+    }
     if (wantGL) {
         eng::GLView::Options vo;
         vo.width = options_.width;
         vo.height = options_.height;
-        vo.offscreen = options_.headless;
         vo.scale = options_.scale > 0 ? options_.scale : 1.0f;
         SDL_Rect usable{};
-        if (!options_.headless && options_.scale <= 0) {
+        if (options_.scale <= 0) {
             // Fit a tall design size into the screen we are on.
             if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
                 if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 0) {
@@ -65,7 +75,7 @@ bool DesktopLoop::open() {
             }
         }
         // A player's window opens as it was left; one sized on the command line does not.
-        const bool remember = !options_.headless && !options_.sizeGiven && options_.scale <= 0;
+        const bool remember = !options_.sizeGiven && options_.scale <= 0;
         if (remember) DesktopWindow::rememberedDesignSize(vo.scale, usable, vo.width, vo.height);
         view_ = eng::GLView::create(vo);
         eng::GLRenderer* gl = nullptr;
@@ -74,39 +84,37 @@ bool DesktopLoop::open() {
             gl = made.get();
             renderer_ = std::move(made);
         }
-        if (gl && !view_->isOffscreen()) {
+        if (gl) {
             director.setWinSize(view_->getDesignSize());
             window_ = std::make_unique<DesktopWindow>(*view_, gl, remember);
             if (remember) window_->restoreFullscreen();
             boardInput_ = std::make_unique<DesktopBoardInput>();
         }
         if (!renderer_) {
-            view_.reset();
-            if (!options_.headless) {
-                eng::log(
-                    "Quorvel: no window can be opened here (no display?); "
-                    "run with --headless to play without one");
-                return false;
-            }
-            eng::log("Quorvel: no off-screen drawing context; the screenshot cannot be taken");
+            eng::log(
+                "Quorvel: no window can be opened here (no display?); "
+                "run with --headless to play without one");
+            return false;
         }
-        if (view_) eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
+        eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     }
-    if (!renderer_) {
+    if (!renderer_ && !offscreenShot) {
         auto null = std::make_unique<eng::NullRenderer>(
             eng::Size{float(options_.width), float(options_.height)});
         null->setRecording(false);  // nobody reads what it would have drawn
         renderer_ = std::move(null);
     }
     director.setRenderer(renderer_.get());
-    if (view_ && view_->isOffscreen() && !options_.screenshot.empty()) {
+    if (offscreenShot) {
         // Only the frame the screenshot keeps is drawn through GL: the one
         // --frames names, or the one in which the game ends. Canvases and
-        // baked pictures still draw through GL every time.
+        // baked pictures still draw through GL every time. The context is
+        // taken when the first of them needs it.
         standIn_ = std::make_unique<eng::NullRenderer>(
             eng::Size{float(options_.width), float(options_.height)});
         standIn_->setRecording(false);
-        capture_ = std::make_unique<eng::CaptureRenderer>(*renderer_, *standIn_);
+        capture_ =
+            std::make_unique<eng::CaptureRenderer>([this] { return takeOffscreen(); }, *standIn_);
         // (--frames 0 still runs and saves one frame.)
         capture_->setFrameChooser([this, &director] {
             return (options_.frames >= 0 && frame_ >= options_.frames) || director.isEnding();
@@ -116,6 +124,17 @@ bool DesktopLoop::open() {
     director.setInputPump([this] { pumpEvents(); });
     director.setFrameEndHook([this] { frameEnded(); });
     return true;
+}
+
+eng::Renderer* DesktopLoop::takeOffscreen() {
+    if (!offscreen_ || !offscreen_->take()) {
+        eng::log("Quorvel: no off-screen drawing context; the screenshot cannot be taken");
+        return nullptr;
+    }
+    view_ = std::move(offscreen_->view);
+    renderer_ = std::move(offscreen_->renderer);
+    eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
+    return renderer_.get();
 }
 
 void DesktopLoop::frameEnded() {

@@ -13,6 +13,7 @@ class Renderer;
 }  // namespace eng
 
 class DesktopBoardInput;
+class OffscreenGL;
 class DesktopWindow;
 
 class DesktopLoop {
@@ -38,6 +39,8 @@ private:
     void pumpEvents();
     void updateTilt();
     void frameEnded();
+    // The off-screen context once it is open (waiting for it); null without one.
+    eng::Renderer* takeOffscreen();
 
     DesktopOptions options_;
     std::unique_ptr<eng::GLView> view_;
@@ -46,6 +49,7 @@ private:
     // drawn by the null renderer, the captured one through GL.
     std::unique_ptr<eng::NullRenderer> standIn_;
     std::unique_ptr<eng::CaptureRenderer> capture_;
+    std::unique_ptr<OffscreenGL> offscreen_;  // headless with a screenshot, until taken
     long frame_ = 0;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<DesktopBoardInput> boardInput_;

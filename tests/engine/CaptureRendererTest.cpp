@@ -123,3 +123,46 @@ TEST_F(CaptureRendererTest, ACanvasDrawnInsideARecordedOneMakesBothReal) {
     EXPECT_TRUE(near(img.pixelAt(6, 4), {255, 0, 0, 255}));
     EXPECT_TRUE(near(gl->readPixels(inner.get(), true).pixelAt(1, 1), {0, 255, 0, 255}));
 }
+
+TEST_F(CaptureRendererTest, ARealRendererHandedOverLateIsAskedForWhenRealDrawingIsFirstNeeded) {
+    for (bool hasOne : {true, false}) {
+        SCOPED_TRACE(hasOne ? "a real renderer" : "none to be had");
+        int asked = 0, lateFrame = 0;
+        NullRenderer standIn{{32, 32}};
+        CaptureRenderer late(
+            [&]() -> Renderer* {
+                ++asked;
+                return hasOne ? gl.get() : nullptr;
+            },
+            standIn);
+        late.setFrameChooser([&] { return lateFrame >= 3; });
+        late.setClearColor({0, 0, 1, 1});  // before there is a real renderer to hear it
+        auto frameOf = [&](Color4B c) {
+            ++lateFrame;
+            late.pushRenderTarget(everyFrame.get(), Color4F{0, 0, 0, 1});
+            Quad q = quad({0, 0, 8, 8}, c);
+            late.drawQuads(kColour, &q, 1, {});
+            late.popRenderTarget();
+            late.beginFrame();
+            Quad left = quad({0, 0, 16, 32}, {255, 255, 255, 255});
+            late.drawQuads({everyFrame->getTexture(), BlendFunc::disable()}, &left, 1, {});
+            late.endFrame();
+        };
+        frameOf(shade(1));
+        frameOf(shade(2));
+        EXPECT_EQ(asked, 0) << "recorded canvases and null frames need no real renderer";
+        EXPECT_FALSE(late.hasReal());
+        EXPECT_EQ(late.screenSize(), Size(32, 32));
+        frameOf(shade(3));
+        frameOf(shade(4));
+        EXPECT_EQ(asked, 1);
+        const Image shot = late.readPixels(nullptr, true);
+        ASSERT_EQ(shot.width(), 32);
+        if (hasOne) {
+            EXPECT_TRUE(near(at(shot, 8, 16), shade(4)));
+            EXPECT_TRUE(near(at(shot, 24, 16), {0, 0, 255, 255})) << "the clear colour given early";
+        } else {
+            EXPECT_EQ(standIn.stats().drawCalls, 1) << "the stand-in drew the frame";
+        }
+    }
+}

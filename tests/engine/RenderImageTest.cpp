@@ -29,6 +29,29 @@ TEST(RenderImage, PngRoundTripKeepsEveryPixel) {
     EXPECT_TRUE(std::equal(img.data(), img.data() + img.dataLength(), back.data()));
 }
 
+TEST(RenderImage, LargePicturesRoundTripThroughEveryBandOfRows) {
+    // Tall enough to be compressed in several bands of uneven height, noisy
+    // enough that every band holds real data; once opaque, once not.
+    for (bool opaque : {true, false}) {
+        SCOPED_TRACE(opaque ? "opaque" : "translucent");
+        Image img(301, 517);
+        std::uint32_t seed = 12345;
+        for (std::size_t i = 0; i < img.dataLength(); ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            img.data()[i] = static_cast<std::uint8_t>(seed >> 24);
+            if (opaque && i % 4 == 3) img.data()[i] = 255;
+        }
+        const std::string png = img.encodePng();
+        ASSERT_GT(png.size(), 26u);
+        EXPECT_EQ(png[25], opaque ? 2 : 6) << "an opaque picture is stored without alpha";
+        Image back;
+        ASSERT_TRUE(back.decodePng(png.data(), png.size()));
+        ASSERT_EQ(back.width(), 301);
+        ASSERT_EQ(back.height(), 517);
+        EXPECT_TRUE(std::equal(img.data(), img.data() + img.dataLength(), back.data()));
+    }
+}
+
 TEST(RenderImage, BrokenOrMissingPngLogsOneLineAndYieldsNothing) {
     qvtest::TempDir dir;
     std::string png = sample().encodePng();

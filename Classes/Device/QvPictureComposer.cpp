@@ -1,0 +1,321 @@
+#include "QvPictureComposer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+#include "render/Renderer.h"
+#include "render/Texture2D.h"
+#include "scene/Scale9Sprite.h"
+#include "scene/Sprite.h"
+
+namespace {
+
+using eng::BlendFactor;
+
+struct Sheet {
+    const std::uint8_t* px;
+    int w, h;
+    bool linear;
+    const std::uint8_t* at(int x, int y) const {
+        x = std::clamp(x, 0, w - 1);
+        y = std::clamp(y, 0, h - 1);
+        return px + (static_cast<std::size_t>(y) * w + x) * 4;
+    }
+    // The texel colour at (tx, ty), in texels from the top-left corner, 0..255.
+    void sample(float tx, float ty, float* out) const {
+        if (!linear) {
+            const std::uint8_t* t =
+                at(static_cast<int>(std::floor(tx)), static_cast<int>(std::floor(ty)));
+            for (int c = 0; c < 4; ++c) out[c] = t[c];
+            return;
+        }
+        // The four texels round the point, weighted by distance, as GL_LINEAR.
+        const float u = tx - 0.5f, v = ty - 0.5f;
+        const float fu = std::floor(u), fv = std::floor(v);
+        const int x = static_cast<int>(fu), y = static_cast<int>(fv);
+        const float a = u - fu, b = v - fv;
+        const std::uint8_t *p00 = at(x, y), *p10 = at(x + 1, y);
+        const std::uint8_t *p01 = at(x, y + 1), *p11 = at(x + 1, y + 1);
+        for (int c = 0; c < 4; ++c) {
+            const float top = p00[c] + (p10[c] - p00[c]) * a;
+            const float bottom = p01[c] + (p11[c] - p01[c]) * a;
+            out[c] = top + (bottom - top) * b;
+        }
+    }
+};
+
+bool knownFactor(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+        case BlendFactor::One:
+        case BlendFactor::SrcAlpha:
+        case BlendFactor::OneMinusSrcAlpha:
+        case BlendFactor::DstAlpha:
+        case BlendFactor::OneMinusDstAlpha:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The factor's weight, 0..1, for a source and destination alpha of 0..255.
+float weight(BlendFactor f, float srcA, float dstA) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return 0.0f;
+        case BlendFactor::SrcAlpha:
+            return srcA / 255.0f;
+        case BlendFactor::OneMinusSrcAlpha:
+            return 1.0f - srcA / 255.0f;
+        case BlendFactor::DstAlpha:
+            return dstA / 255.0f;
+        case BlendFactor::OneMinusDstAlpha:
+            return 1.0f - dstA / 255.0f;
+        default:
+            return 1.0f;
+    }
+}
+
+struct Picture {
+    const eng::Texture2D* texture = nullptr;
+    std::vector<eng::Quad> quads;  // node space
+    eng::BlendFunc blend;
+};
+
+bool pictureOf(const eng::Node& node, Picture& p) {
+    if (node.getChildrenCount() != 0) return false;
+    if (const auto* sprite = dynamic_cast<const eng::Sprite*>(&node)) {
+        p.texture = sprite->drawnTexture();
+        p.quads.push_back(sprite->currentQuad());
+        p.blend = sprite->getBlendFunc();
+        return true;
+    }
+    if (const auto* nine = dynamic_cast<const eng::Scale9Sprite*>(&node)) {
+        p.texture = nine->getTexture();
+        p.quads = nine->pieces();
+        p.blend = nine->getBlendFunc();
+        return true;
+    }
+    return false;
+}
+
+// Everything the CPU needs to draw the node as the renderer would; false for
+// a node it cannot draw the same.
+bool prepare(const eng::Node& node, Picture& picture, eng::AffineTransform& xf) {
+    if (!pictureOf(node, picture)) return false;
+    const eng::Texture2D* texture = picture.texture;
+    if (!texture || texture->isRenderTarget()) return false;
+    const eng::TexParams& params = texture->getTexParameters();
+    if (params.wrapS != eng::TextureWrap::Clamp || params.wrapT != eng::TextureWrap::Clamp)
+        return false;
+    const eng::BlendFunc blend = picture.blend;
+    if (!(blend == eng::BlendFunc::disable()) &&
+        (!knownFactor(blend.src) || !knownFactor(blend.dst)))
+        return false;
+    const int tw = texture->pixelsWide(), th = texture->pixelsHigh();
+    if (tw <= 0 || th <= 0) return false;
+    if (!texture->hasPendingPixels() &&
+        texture->pixels().size() != static_cast<std::size_t>(tw) * th * 4)
+        return false;
+    // Upright on the canvas: scaled and moved, never turned or sheared.
+    xf = node.getNodeToParentTransform();
+    if (xf.b != 0.0f || xf.c != 0.0f || !(std::fabs(xf.a) > 0) || !(std::fabs(xf.d) > 0))
+        return false;
+    for (const eng::Quad& q : picture.quads) {
+        const eng::Vec2 bl = xf.apply(q.bl.pos), br = xf.apply(q.br.pos);
+        const eng::Vec2 tl = xf.apply(q.tl.pos), tr = xf.apply(q.tr.pos);
+        if (bl.y != br.y || tl.y != tr.y || bl.x != tl.x || br.x != tr.x) return false;
+        // One colour, and texture coordinates that are linear over the quad.
+        const eng::Color4B c = q.bl.color;
+        for (const eng::Vertex* v : {&q.br, &q.tl, &q.tr})
+            if (v->color.r != c.r || v->color.g != c.g || v->color.b != c.b || v->color.a != c.a)
+                return false;
+        if (std::fabs(q.br.uv.x + q.tl.uv.x - q.bl.uv.x - q.tr.uv.x) > 1e-5f ||
+            std::fabs(q.br.uv.y + q.tl.uv.y - q.bl.uv.y - q.tr.uv.y) > 1e-5f)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool canComposeNodePicture(const eng::Node& node, bool* premultiplied) {
+    Picture picture;
+    eng::AffineTransform xf;
+    if (!prepare(node, picture, xf)) return false;
+    if (premultiplied) *premultiplied = picture.texture->hasPremultipliedAlpha();
+    return true;
+}
+
+bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image& out) {
+    if (width <= 0 || height <= 0) return false;
+    Picture picture;
+    eng::AffineTransform xf;
+    if (!prepare(node, picture, xf)) return false;
+    const eng::Texture2D* texture = picture.texture;
+    const eng::TexParams& params = texture->getTexParameters();
+    const eng::BlendFunc blend = picture.blend;
+    const bool disabled = blend == eng::BlendFunc::disable();
+    const std::vector<std::uint8_t>& pixels = texture->pixels();
+    const int tw = texture->pixelsWide(), th = texture->pixelsHigh();
+    if (pixels.size() != static_cast<std::size_t>(tw) * th * 4) return false;
+
+    // Magnified where a canvas pixel covers less than a texel.
+    const bool magnified = std::fabs(xf.a) >= 1.0f && std::fabs(xf.d) >= 1.0f;
+    const Sheet sheet{
+        pixels.data(), tw, th,
+        (magnified ? params.magFilter : params.minFilter) == eng::TextureFilter::Linear};
+
+    // Each quad as the rows and columns it covers. A quad whose texture
+    // coordinates follow the canvas's axes (every sprite, turned in the sheet
+    // or not) has the texels and weights of each column worked out once.
+    struct Piece {
+        const eng::Quad* q;
+        eng::Vec2 bl;
+        float w, h;
+        eng::Vec2 du, dv;
+        float tint[4];
+        int col0, col1, up0, up1;
+        bool separable, columnsAlongX;
+        std::vector<std::size_t> off0, off1;  // per column, bytes into the sheet
+        std::vector<float> weight;
+    };
+    // The texels either side of texel coordinate t (in texels) along an axis
+    // of n texels `stride` bytes apart, and the weight of the second.
+    auto along = [&](float t, int n, std::size_t stride, std::size_t& o0, std::size_t& o1,
+                     float& a) {
+        if (!sheet.linear) {
+            const int i = std::clamp(static_cast<int>(std::floor(t)), 0, n - 1);
+            o0 = o1 = static_cast<std::size_t>(i) * stride;
+            a = 0.0f;
+            return;
+        }
+        const float u = t - 0.5f, fu = std::floor(u);
+        const int i = static_cast<int>(fu);
+        o0 = static_cast<std::size_t>(std::clamp(i, 0, n - 1)) * stride;
+        o1 = static_cast<std::size_t>(std::clamp(i + 1, 0, n - 1)) * stride;
+        a = u - fu;
+    };
+    const std::size_t rowStride = static_cast<std::size_t>(tw) * 4;
+    std::vector<Piece> pieces;
+    for (const eng::Quad& q : picture.quads) {
+        Piece p;
+        p.q = &q;
+        p.bl = xf.apply(q.bl.pos);
+        const eng::Vec2 br = xf.apply(q.br.pos), tl = xf.apply(q.tl.pos);
+        p.w = br.x - p.bl.x;
+        p.h = tl.y - p.bl.y;
+        if (p.w == 0.0f || p.h == 0.0f) continue;  // nothing to cover
+        p.du = {q.br.uv.x - q.bl.uv.x, q.br.uv.y - q.bl.uv.y};
+        p.dv = {q.tl.uv.x - q.bl.uv.x, q.tl.uv.y - q.bl.uv.y};
+        const eng::Color4B c = q.bl.color;
+        p.tint[0] = c.r / 255.0f;
+        p.tint[1] = c.g / 255.0f;
+        p.tint[2] = c.b / 255.0f;
+        p.tint[3] = c.a / 255.0f;
+        const float x0 = std::min(p.bl.x, br.x), x1 = std::max(p.bl.x, br.x);
+        const float y0 = std::min(p.bl.y, tl.y), y1 = std::max(p.bl.y, tl.y);
+        p.col0 = std::max(0, static_cast<int>(std::ceil(x0 - 0.5f)));
+        p.col1 = std::min(width, static_cast<int>(std::ceil(x1 - 0.5f)));
+        p.up0 = std::max(0, static_cast<int>(std::ceil(y0 - 0.5f)));
+        p.up1 = std::min(height, static_cast<int>(std::ceil(y1 - 0.5f)));
+        if (p.col0 >= p.col1 || p.up0 >= p.up1) continue;
+        p.columnsAlongX = p.du.y == 0.0f && p.dv.x == 0.0f;
+        p.separable = p.columnsAlongX || (p.du.x == 0.0f && p.dv.y == 0.0f);
+        if (p.separable) {
+            const std::size_t n = static_cast<std::size_t>(p.col1 - p.col0);
+            p.off0.resize(n);
+            p.off1.resize(n);
+            p.weight.resize(n);
+            for (int col = p.col0; col < p.col1; ++col) {
+                const float fx = (static_cast<float>(col) + 0.5f - p.bl.x) / p.w;
+                const std::size_t i = static_cast<std::size_t>(col - p.col0);
+                if (p.columnsAlongX)
+                    along((q.bl.uv.x + fx * p.du.x) * static_cast<float>(tw), tw, 4, p.off0[i],
+                          p.off1[i], p.weight[i]);
+                else
+                    along((q.bl.uv.y + fx * p.du.y) * static_cast<float>(th), th, rowStride,
+                          p.off0[i], p.off1[i], p.weight[i]);
+            }
+        }
+        pieces.push_back(std::move(p));
+    }
+
+    eng::Image image(width, height);
+    auto put = [&](const float* src, std::uint8_t* dst) {
+        if (disabled) {
+            for (int k = 0; k < 4; ++k)
+                dst[k] = static_cast<std::uint8_t>(std::clamp(src[k] + 0.5f, 0.f, 255.f));
+            return;
+        }
+        const float dstA = dst[3];
+        const float ws = weight(blend.src, src[3], dstA);
+        const float wd = weight(blend.dst, src[3], dstA);
+        for (int k = 0; k < 4; ++k) {
+            const float value = src[k] * ws + static_cast<float>(dst[k]) * wd;
+            dst[k] = static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.f, 255.f));
+        }
+    };
+    // Canvas rows are counted from the bottom, the image's from the top.
+    auto drawRows = [&](int rowsFrom, int rowsTo) {
+        for (const Piece& p : pieces) {
+            const eng::Quad& q = *p.q;
+            for (int up = std::max(p.up0, rowsFrom); up < std::min(p.up1, rowsTo); ++up) {
+                const float fy = (static_cast<float>(up) + 0.5f - p.bl.y) / p.h;
+                std::uint8_t* dst =
+                    image.data() + (static_cast<std::size_t>(height - 1 - up) * width + p.col0) * 4;
+                if (!p.separable) {
+                    for (int col = p.col0; col < p.col1; ++col, dst += 4) {
+                        const float fx = (static_cast<float>(col) + 0.5f - p.bl.x) / p.w;
+                        const float u = q.bl.uv.x + fx * p.du.x + fy * p.dv.x;
+                        const float v = q.bl.uv.y + fx * p.du.y + fy * p.dv.y;
+                        float src[4];
+                        sheet.sample(u * static_cast<float>(tw), v * static_cast<float>(th), src);
+                        for (int k = 0; k < 4; ++k) src[k] *= p.tint[k];
+                        put(src, dst);
+                    }
+                    continue;
+                }
+                std::size_t r0, r1;
+                float b;
+                if (p.columnsAlongX)
+                    along((q.bl.uv.y + fy * p.dv.y) * static_cast<float>(th), th, rowStride, r0, r1,
+                          b);
+                else
+                    along((q.bl.uv.x + fy * p.dv.x) * static_cast<float>(tw), tw, 4, r0, r1, b);
+                const std::uint8_t* base = pixels.data();
+                const std::size_t n = p.off0.size();
+                for (std::size_t i = 0; i < n; ++i, dst += 4) {
+                    const std::uint8_t* p00 = base + r0 + p.off0[i];
+                    const std::uint8_t* p10 = base + r0 + p.off1[i];
+                    const std::uint8_t* p01 = base + r1 + p.off0[i];
+                    const std::uint8_t* p11 = base + r1 + p.off1[i];
+                    const float a = p.weight[i];
+                    float src[4];
+                    for (int k = 0; k < 4; ++k) {
+                        const float top = p00[k] + (p10[k] - p00[k]) * a;
+                        const float bottom = p01[k] + (p11[k] - p01[k]) * a;
+                        src[k] = (top + (bottom - top) * b) * p.tint[k];
+                    }
+                    put(src, dst);
+                }
+            }
+        }
+    };
+    // A large picture (a stretched panel) is made in bands of rows at once.
+    const int bands =
+        std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
+                            static_cast<int>(static_cast<long>(width) * height / (128 * 1024))),
+                   1, 8);
+    std::vector<std::thread> workers;
+    for (int band = 1; band < bands; ++band)
+        workers.emplace_back(drawRows, height * band / bands, height * (band + 1) / bands);
+    drawRows(0, height / bands);
+    for (std::thread& t : workers) t.join();
+    image.setPremultipliedAlpha(texture->hasPremultipliedAlpha());
+    out = std::move(image);
+    return true;
+}
