@@ -64,7 +64,7 @@ DESIGNS = {
     "1_w": (7, 7, ["down"], 2, 4, 22),
     # stage 4: pulsing boards
     "21": (6, 6, ["down"], 15, 5, 30),
-    "15": (6, 7, ["centre_v"], 15, 5, 34),
+    "15": (6, 7, ["centre_v"], 15, 4, 34),
     "4_w": (7, 7, ["up"], 0, 4, 24),
     "2_w": (8, 8, ["down"], 0, 4, 30),
     # stage 5: the tour around the screen
@@ -86,7 +86,7 @@ DESIGNS = {
     # stage 9: slide and turn at once
     "19": (6, 7, ["split_cols"], 9, 6, 27),
     "11_h": (7, 6, ["centre_h"], 14, 5, 32),
-    "20_w": (7, 7, ["centre_h"], 5, 5, 40),
+    "20_w": (7, 7, ["centre_h"], 5, 5, 37),
     # stage 10
     "10_h": (6, 8, ["up", "down"], 14, 6, 34),
     "15_w": (6, 7, ["centre_v"], 15, 5, 32),
@@ -102,7 +102,7 @@ DESIGNS = {
     # stage 13 onwards: the variants of the late boards
     "13_w": (7, 8, ["centre_v"], 1, 5, 36),
     "13_h": (7, 8, ["centre_v"], 1, 6, 38),
-    "17": (7, 8, ["left", "right"], 3, 6, 38),
+    "17": (7, 8, ["left", "right"], 3, 6, 64),
     "16_w": (6, 8, ["left", "right"], 13, 5, 36),
     "22_w": (7, 8, ["down", "centre_v"], 16, 5, 38),
     "18_h": (6, 7, ["split_rows"], 3, 6, 38),
@@ -118,7 +118,7 @@ DESIGNS = {
     "25_h": (7, 7, ["down"], 18, 6, 26),
     "18_w": (6, 7, ["split_rows"], 3, 5, 42),
     "21_w": (6, 6, ["down"], 15, 5, 42),
-    "20_h": (7, 7, ["centre_h"], 5, 6, 48),
+    "20_h": (7, 7, ["centre_h"], 5, 6, 64),
 }
 
 ZOMBIE = {"22", "23", "24", "25"}
