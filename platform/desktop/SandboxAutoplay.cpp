@@ -6,6 +6,7 @@
 #include "DesktopInput.h"
 #include "PlayerModel.h"
 #include "QvBoardElement.h"
+#include "QvElement.h"
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "base/Log.h"
@@ -92,6 +93,10 @@ bool SandboxAutoplay::settled() const {
             const QvBoardElement* e = logic->elementAt(c, r);
             if (!e) continue;
             if (e->isDead()) return false;
+            // A zombie fades for seconds while the play goes on around it: a
+            // person does not wait for it, nor does the finger here.
+            const auto* element = dynamic_cast<const QvElement*>(e);
+            if (element && element->isZombie()) continue;
             const auto* node = dynamic_cast<const eng::Node*>(e);
             if (node && node->getNumberOfRunningActions() > 0) return false;
         }

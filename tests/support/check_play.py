@@ -14,7 +14,7 @@ crash BIN DIR KEY FRAME ARGS...
                             whole and KEY still holds the first run's score
                             (the killed run loses at most its own chains); a
                             third run starts from it
-Conditions on the report are given as KEY>=N or KEY=VALUE after "--".
+Conditions on the report are given as KEY>=N, KEY<=N or KEY=VALUE after "--".
 """
 import json
 import os
@@ -56,6 +56,10 @@ def check(report, conditions):
             key, value = c.split(">=")
             if not report[key] >= float(value):
                 sys.exit("%s is %s, not >= %s" % (key, report[key], value))
+        elif "<=" in c:
+            key, value = c.split("<=")
+            if not report[key] <= float(value):
+                sys.exit("%s is %s, not <= %s" % (key, report[key], value))
         else:
             key, value = c.split("=", 1)
             if str(report[key]) != value:

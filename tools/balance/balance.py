@@ -418,7 +418,7 @@ def write_report(out, args, reports, stages, levels, modes, band, invariants, ga
                  played, with_plots):
     lines = ["# Balance report", "",
              "Written by `tools/balance/balance.py`; do not edit by hand. Regenerate with",
-             "", "```sh", "rm -rf build/balance && tools/balance/balance.py --jobs 8",
+             "", "```sh", "rm -rf build/balance && tools/balance/balance.py --jobs 6",
              "```", "",
              "%d simulated games: %d seeds of each of %d stages and %d players, and %d seeds "
              "of each of %d endless and moves modes and player. Playing %d of them took %s of "
@@ -454,11 +454,24 @@ def write_report(out, args, reports, stages, levels, modes, band, invariants, ga
     lines += ["", "How the band is read: a level's drain depends on its place in the game (it "
               "grows with every level passed), not on its file. The rise tolerance is two "
               "levels because the bonus stage 20 replays the early boards (the stage table "
-              "stays as it is). The casual player meets the late stages' first levels at the "
-              "slowest drain and, given time, fills them; a target that stopped it there would "
-              "stop the expert on the same file further into other stages, so where that rule "
-              "is not met the targets keep the expert's rule instead.",
-              "", "Invariants the quick check (ctest `balance_budget`) insists on:", ""]
+              "stays as it is)."]
+    casual = status.get("casual_not_all")
+    if casual and not casual[0]:
+        lines += ["",
+              "Where the casual rule is not met: the files named there are the first level of a"
+              " late stage and the fourth or sixth of others. The casual player meets them "
+              "first, at the slowest drain (0.01 of the bar a second); the expert meets them "
+              "sixth at eight times that drain. The casual player's completion falls from every"
+              " game to none within a narrow band of targets, at about 50 times the elements it"
+              " removes a second; the expert at the sixth place keeps its 95 % only up to about"
+              " 6.25 times its own rate. On the boards that favour skill most (two shapes, 8 by"
+              " 9 cells: long chains, boosts and a charged combo bar for the expert) the expert"
+              " removes about 7.8 times as many elements a second as the casual player, less "
+              "than the 8 the two drains ask for. In trial runs of 60 seeds, level 14 on such a"
+              " board still held the casual player at 100 % with a target of 85 and first "
+              "stopped it (90 %) at 90, while the expert dropped under 95 % at its sixth places"
+              " from a target of 75. These files keep the targets of the expert's rule."]
+    lines += ["", "Invariants the quick check (ctest `balance_budget`) insists on:", ""]
     for key, ok, detail in invariants:
         lines.append("- %s `%s`: %s" % ("ok" if ok else "**FAILED**", key, detail))
     if with_plots:

@@ -64,7 +64,9 @@ DESIGNS = {
     "1_w": (7, 7, ["down"], 2, 4, 22),
     # stage 4: pulsing boards
     "21": (6, 6, ["down"], 15, 5, 30),
-    "15": (6, 7, ["centre_v"], 15, 5, 34),
+    # 15, 14, 19 and 20_w also open a late stage, but are met fourth or sixth
+    # earlier on, at up to eight times the drain: their targets are set there
+    "15": (6, 7, ["centre_v"], 15, 4, 34),
     "4_w": (7, 7, ["up"], 0, 4, 24),
     "2_w": (8, 8, ["down"], 0, 4, 30),
     # stage 5: the tour around the screen
@@ -86,7 +88,7 @@ DESIGNS = {
     # stage 9: slide and turn at once
     "19": (6, 7, ["split_cols"], 9, 6, 27),
     "11_h": (7, 6, ["centre_h"], 14, 5, 32),
-    "20_w": (7, 7, ["centre_h"], 5, 5, 40),
+    "20_w": (7, 7, ["centre_h"], 5, 5, 37),
     # stage 10
     "10_h": (6, 8, ["up", "down"], 14, 6, 34),
     "15_w": (6, 7, ["centre_v"], 15, 5, 32),
@@ -102,7 +104,10 @@ DESIGNS = {
     # stage 13 onwards: the variants of the late boards
     "13_w": (7, 8, ["centre_v"], 1, 5, 36),
     "13_h": (7, 8, ["centre_v"], 1, 6, 38),
-    "17": (7, 8, ["left", "right"], 3, 6, 38),
+    # 17 and 20_h open a late stage and come again only at the bonus stage's
+    # eighth place or not at all: their targets are set for the slowest drain,
+    # where a slow player no longer fills them in every game
+    "17": (7, 8, ["left", "right"], 3, 6, 64),
     "16_w": (6, 8, ["left", "right"], 13, 5, 36),
     "22_w": (7, 8, ["down", "centre_v"], 16, 5, 38),
     "18_h": (6, 7, ["split_rows"], 3, 6, 38),
@@ -118,7 +123,7 @@ DESIGNS = {
     "25_h": (7, 7, ["down"], 18, 6, 26),
     "18_w": (6, 7, ["split_rows"], 3, 5, 42),
     "21_w": (6, 6, ["down"], 15, 5, 42),
-    "20_h": (7, 7, ["centre_h"], 5, 6, 48),
+    "20_h": (7, 7, ["centre_h"], 5, 6, 62),
 }
 
 ZOMBIE = {"22", "23", "24", "25"}
