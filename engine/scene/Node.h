@@ -19,6 +19,7 @@
 #include "base/RefPtr.h"
 #include "base/Selectors.h"
 #include "base/Vector.h"
+#include "scene/NodePool.h"
 
 namespace eng {
 
@@ -44,6 +45,10 @@ constexpr int kNodeTagInvalid = -1;
 
 class Node : public Ref {
 public:
+    // Every node lives in the node pool (see NodePool.h).
+    static void* operator new(std::size_t size) { return nodepool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { nodepool::release(block, size); }
+
     static Node* create();
     Node();
     ~Node() override;
@@ -210,8 +215,8 @@ protected:
     const AffineTransform& computeTransform() const;
     AffineTransform buildLocalTransform() const;
 
-    // What a frame's walk reads comes first, so that it shares cache lines.
-    Node* parent_ = nullptr;
+    // What a frame's walk and its actions read comes first: with the Ref
+    // before them they fill the node's first two cache lines and no more.
     Vector<Node> children_;
     int zOrder_ = 0;
     bool visible_ = true;
@@ -227,6 +232,7 @@ protected:
     float rotation_ = 0;
     float skewX_ = 0, skewY_ = 0;
 
+    Node* parent_ = nullptr;
     Vec2 anchorPoint_;
     Size contentSize_;
     mutable AffineTransform inverse_;
