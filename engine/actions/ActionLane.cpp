@@ -75,6 +75,7 @@ struct ActionLaneReader {
         if (n < 1 || n > 2) return false;
         for (std::size_t i = 0; i < n; ++i) {
             if (!leaf(s->parts_[i].action, lane.leaf[i])) return false;
+            lane.partEnd[i] = s->parts_[i].end;
             lane.partInv[i] = s->parts_[i].invDuration;
         }
         lane.parts = static_cast<std::uint8_t>(n);
@@ -83,6 +84,7 @@ struct ActionLaneReader {
 
     static bool timed(const Action* a, ActionLane& lane) {
         lane.parts = 0;
+        lane.partEnd[0] = lane.partEnd[1] = 0;
         lane.partInv[0] = lane.partInv[1] = 0;
         if (!sequence(a, lane) && !leaf(a, lane.leaf[0])) return false;
         auto* t = static_cast<const ActionInterval*>(a);
@@ -92,7 +94,8 @@ struct ActionLaneReader {
     }
 
     static const Action* repeated(const Action* a) {
-        return is(a, typeid(RepeatForever)) ? static_cast<const RepeatForever*>(a)->inner_ : nullptr;
+        return is(a, typeid(RepeatForever)) ? static_cast<const RepeatForever*>(a)->inner_
+                                            : nullptr;
     }
 };
 

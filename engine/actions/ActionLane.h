@@ -19,7 +19,16 @@
 namespace eng {
 
 struct ActionLane {
-    enum class Kind : std::uint8_t { MoveBy, MoveTo, RotateBy, RotateTo, ScaleTo, ScaleBy, Fade, Delay };
+    enum class Kind : std::uint8_t {
+        MoveBy,
+        MoveTo,
+        RotateBy,
+        RotateTo,
+        ScaleTo,
+        ScaleBy,
+        Fade,
+        Delay
+    };
     enum class Result : std::uint8_t { Running, Done, Stopped };
 
     struct Leaf {
@@ -42,6 +51,7 @@ struct ActionLane {
     // The timed part: the leaf itself, or the sequence of its leaves.
     double elapsed;
     double invDuration;
+    double partEnd[2];  // when each part ends within the sequence
     double partInv[2];  // 1 / each part's duration (0 for an instant part)
     float duration;
     std::uint8_t parts;  // 0: leaf[0] alone; 1 or 2: a sequence of that many
@@ -54,16 +64,14 @@ struct ActionLane {
 private:
     static void startLeaf(Leaf& leaf, Node* target);
     static void updateLeaf(Leaf& leaf, float t, Node* target);
+    // The same, with the commonest kind (a move by) written out in place.
+    static void updateLeafHere(Leaf& leaf, float t, Node* target);
     void restart(Node* target);
     bool timedDone() const { return elapsed >= duration - kActionTimeSlack; }
     template <class Alive>
     bool updateTimed(float t, Node* target, Alive& alive);
     template <class Alive>
     bool stepTimed(float dt, Node* target, Alive& alive);
-    double partEnd(std::uint8_t i) const {
-        return i == 0 ? static_cast<double>(leaf[0].duration)
-                      : static_cast<double>(leaf[0].duration) + static_cast<double>(leaf[1].duration);
-    }
 };
 
 // ---- stepping (inline: the action manager runs this for every lane, every frame) ----
@@ -116,6 +124,21 @@ inline void ActionLane::updateLeaf(Leaf& l, float t, Node* n) {
     }
 }
 
+inline __attribute__((always_inline)) void ActionLane::updateLeafHere(Leaf& l, float t, Node* n) {
+    if (l.kind != Kind::MoveBy) {
+        updateLeaf(l, t, n);
+        return;
+    }
+    float* v = l.v;
+    const Vec2 now = n->getPosition();
+    v[2] += now.x - v[4];
+    v[3] += now.y - v[5];
+    const Vec2 p{v[2] + v[0] * t, v[3] + v[1] * t};
+    n->setPosition(p);
+    v[4] = p.x;
+    v[5] = p.y;
+}
+
 // Sequence::update, or the leaf's own update when it stands alone.
 template <class Alive>
 bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
@@ -132,7 +155,7 @@ bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
         }
         const std::uint8_t i = next - 1;
         Leaf& part = leaf[i];
-        const double end = partEnd(i);
+        const double end = partEnd[i];
         if (t >= 1 || now >= end - kActionTimeSlack) {
             updateLeaf(part, 1, n);
             if (!alive()) return false;
@@ -140,9 +163,10 @@ bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
             continue;
         }
         const double d = part.duration;
-        updateLeaf(part, d > 0 ? static_cast<float>(std::clamp((now - (end - d)) * partInv[i], 0.0, 1.0))
-                               : 1.0f,
-                   n);
+        updateLeaf(
+            part,
+            d > 0 ? static_cast<float>(std::clamp((now - (end - d)) * partInv[i], 0.0, 1.0)) : 1.0f,
+            n);
         return true;
     }
 }
@@ -173,6 +197,30 @@ inline void ActionLane::restart(Node* n) {
 // RepeatForever::step around the timed part, or the timed part alone.
 template <class Alive>
 ActionLane::Result ActionLane::step(float dt, Node* n, Alive&& alive) {
+    // The usual frame, well inside the open part of the cycle: the same
+    // arithmetic as below, without the branches for starts and ends.
+    if (!firstTick && (parts == 0 || open)) {
+        const double e = elapsed + dt;
+        if (duration > 0 && e < duration - kActionTimeSlack) {
+            const float t = static_cast<float>(std::clamp(e * invDuration, 0.0, 1.0));
+            if (parts == 0) {
+                elapsed = e;
+                updateLeafHere(leaf[0], t, n);
+                return alive() ? Result::Running : Result::Stopped;
+            }
+            const std::uint8_t i = next - 1;
+            const double now = t * static_cast<double>(duration);
+            if (t < 1 && now < partEnd[i] - kActionTimeSlack) {
+                elapsed = e;
+                const double d = leaf[i].duration;
+                const float u = d > 0 ? static_cast<float>(std::clamp(
+                                            (now - (partEnd[i] - d)) * partInv[i], 0.0, 1.0))
+                                      : 1.0f;
+                updateLeafHere(leaf[i], u, n);
+                return alive() ? Result::Running : Result::Stopped;
+            }
+        }
+    }
     if (!stepTimed(dt, n, alive) || !alive()) return Result::Stopped;
     if (!forever) return timedDone() ? Result::Done : Result::Running;
     if (!timedDone()) return Result::Running;

@@ -202,15 +202,21 @@ void ActionManager::update(float dt) {
         // With thousands of targets the walk waits on memory more than it
         // computes: start loading the entries, then what they point at (the
         // running state, the node), a few targets ahead.
-        if (i + 8 < n) __builtin_prefetch(entries_[i + 8]);
-        if (i + 4 < n) {
-            const Entry* ahead = entries_[i + 4];
+        if (i + 16 < n) {
+            const char* entry = reinterpret_cast<const char*>(entries_[i + 16]);
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + sizeof(Entry) - 1);
+        }
+        if (i + 8 < n) {
+            const Entry* ahead = entries_[i + 8];
             if (ahead->count) {
                 const Slot& s = ahead->slots[0];
                 const char* state = s.lane ? reinterpret_cast<const char*>(s.lane)
                                            : reinterpret_cast<const char*>(s.action);
+                // A lane spans up to three lines, the part running now in the last.
                 __builtin_prefetch(state);
                 __builtin_prefetch(state + 64);
+                if (s.lane) __builtin_prefetch(state + sizeof(ActionLane) - 1);
                 const char* node = reinterpret_cast<const char*>(ahead->target);
                 __builtin_prefetch(node, 1);
                 __builtin_prefetch(node + 64, 1);

@@ -18,6 +18,12 @@ namespace {
 std::uint64_t g_arrivalCounter = 0;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+// The two lines a walk reads of a node (see the fields in Node.h).
+inline void prefetchNode(const Node* node) {
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+}
 }  // namespace
 
 Node* Node::create() {
@@ -470,15 +476,19 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
         local = transform_;
     }
     const AffineTransform world = local.then(parentToWorld);
+    if (children_.empty()) {  // most nodes of a busy screen are leaves
+        draw(renderer, world);
+        return;
+    }
     sortAllChildren();
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
     std::size_t i = 0;
-    if (children_.size() > 1) __builtin_prefetch(children_[1]);
+    if (children_.size() > 1) prefetchNode(children_[1]);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
-        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
+        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
         child->retain();
         child->visit(renderer, world);
         child->release();
@@ -487,7 +497,7 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     for (; i < children_.size(); ++i) {
         // Siblings are walked one after another: fetch the next while this one
         // (and its subtree) is drawn.
-        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
+        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
         Node* child = children_[i];
         child->retain();
         child->visit(renderer, world);

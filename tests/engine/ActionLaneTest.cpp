@@ -41,17 +41,31 @@ TEST_F(ActionLaneTest, StepsLandOnTheValuesOfTheActionObjects) {
          }},
         {"spin forever", [] { return RepeatForever::create(RotateBy::create(0.7f, 90)); }},
         {"move to, then scale by",
-         [] { return Sequence::create(MoveTo::create(0.4f, {-31.1f, 77.7f}), ScaleBy::create(0.3f, 1.7f, 0.4f)); }},
-        {"fade, then turn to", [] { return Sequence::create(FadeTo::create(0.25f, 40), RotateTo::create(0.5f, -170)); }},
+         [] {
+             return Sequence::create(MoveTo::create(0.4f, {-31.1f, 77.7f}),
+                                     ScaleBy::create(0.3f, 1.7f, 0.4f));
+         }},
+        {"fade, then turn to",
+         [] { return Sequence::create(FadeTo::create(0.25f, 40), RotateTo::create(0.5f, -170)); }},
         {"wait, then scale to, forever",
-         [] { return RepeatForever::create(Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.3f, 2.5f))); }},
+         [] {
+             return RepeatForever::create(
+                 Sequence::create(DelayTime::create(0.2f), ScaleTo::create(0.3f, 2.5f)));
+         }},
         {"zero-length parts forever",
-         [] { return RepeatForever::create(Sequence::create(DelayTime::create(0), FadeOut::create(0))); }},
-        {"one move", [] { return MoveBy::create(0.9f, {100, 50}); }},
+         [] {
+             return RepeatForever::create(
+                 Sequence::create(DelayTime::create(0), FadeOut::create(0)));
+         }},
+        {"one move",
+         [] {
+             return MoveBy::create(0.9f, {100, 50});
+         }},
         {"one fade in, one part", [] { return Sequence::create(FadeIn::create(0.6f)); }},
     };
     // Whole frames, short and long ones, one that runs through several cycles.
-    const float steps[] = {1 / 60.f, 1 / 60.f, 0.031f, 1 / 60.f, 0.5f, 0.0f, 1 / 120.f, 2.3f, 1 / 60.f};
+    const float steps[] = {1 / 60.f, 1 / 60.f,  0.031f, 1 / 60.f, 0.5f,
+                           0.0f,     1 / 120.f, 2.3f,   1 / 60.f};
     for (const Tree& tree : trees) {
         SCOPED_TRACE(tree.name);
         Node* fast = Node::create();
@@ -117,8 +131,10 @@ TEST_F(ActionLaneTest, ASetterMayStopTheActionsOrRemoveItsNode) {
             m->moves = &counted[throughObjects];
             m->onMove = c.onMove;
             auto* move = MoveBy::create(0.1f, {10, 0});
-            ActionInterval* forever = RepeatForever::create(Sequence::create(move, move->reverse()));
-            m->runAction(throughObjects ? Speed::create(forever, 1) : static_cast<Action*>(forever));
+            ActionInterval* forever =
+                RepeatForever::create(Sequence::create(move, move->reverse()));
+            m->runAction(throughObjects ? Speed::create(forever, 1)
+                                        : static_cast<Action*>(forever));
             frames(30);
             EXPECT_EQ(static_cast<bool>(m), c.stays);
             if (m) {
