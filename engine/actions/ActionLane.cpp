@@ -75,7 +75,6 @@ struct ActionLaneReader {
         if (n < 1 || n > 2) return false;
         for (std::size_t i = 0; i < n; ++i) {
             if (!leaf(s->parts_[i].action, lane.leaf[i])) return false;
-            lane.partEnd[i] = s->parts_[i].end;
             lane.partInv[i] = s->parts_[i].invDuration;
         }
         lane.parts = static_cast<std::uint8_t>(n);
@@ -84,7 +83,6 @@ struct ActionLaneReader {
 
     static bool timed(const Action* a, ActionLane& lane) {
         lane.parts = 0;
-        lane.partEnd[0] = lane.partEnd[1] = 0;
         lane.partInv[0] = lane.partInv[1] = 0;
         if (!sequence(a, lane) && !leaf(a, lane.leaf[0])) return false;
         auto* t = static_cast<const ActionInterval*>(a);

@@ -51,7 +51,6 @@ struct ActionLane {
     // The timed part: the leaf itself, or the sequence of its leaves.
     double elapsed;
     double invDuration;
-    double partEnd[2];  // when each part ends within the sequence
     double partInv[2];  // 1 / each part's duration (0 for an instant part)
     float duration;
     std::uint8_t parts;  // 0: leaf[0] alone; 1 or 2: a sequence of that many
@@ -62,6 +61,11 @@ struct ActionLane {
     Leaf leaf[2];
 
 private:
+    // When part i ends within the sequence: the same sums the sequence makes.
+    double partEnd(std::uint8_t i) const {
+        return static_cast<double>(leaf[0].duration) +
+               (i ? static_cast<double>(leaf[1].duration) : 0.0);
+    }
     static void startLeaf(Leaf& leaf, Node* target);
     static void updateLeaf(Leaf& leaf, float t, Node* target);
     // The same, with the commonest kind (a move by) written out in place.
@@ -155,7 +159,7 @@ bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
         }
         const std::uint8_t i = next - 1;
         Leaf& part = leaf[i];
-        const double end = partEnd[i];
+        const double end = partEnd(i);
         if (t >= 1 || now >= end - kActionTimeSlack) {
             updateLeaf(part, 1, n);
             if (!alive()) return false;
@@ -210,11 +214,11 @@ ActionLane::Result ActionLane::step(float dt, Node* n, Alive&& alive) {
             }
             const std::uint8_t i = next - 1;
             const double now = t * static_cast<double>(duration);
-            if (t < 1 && now < partEnd[i] - kActionTimeSlack) {
+            if (t < 1 && now < partEnd(i) - kActionTimeSlack) {
                 elapsed = e;
                 const double d = leaf[i].duration;
                 const float u = d > 0 ? static_cast<float>(std::clamp(
-                                            (now - (partEnd[i] - d)) * partInv[i], 0.0, 1.0))
+                                            (now - (partEnd(i) - d)) * partInv[i], 0.0, 1.0))
                                       : 1.0f;
                 updateLeafHere(leaf[i], u, n);
                 return alive() ? Result::Running : Result::Stopped;

@@ -213,7 +213,8 @@ void ActionManager::update(float dt) {
                 const Slot& s = ahead->slots[0];
                 const char* state = s.lane ? reinterpret_cast<const char*>(s.lane)
                                            : reinterpret_cast<const char*>(s.action);
-                // A lane spans up to three lines, the part running now in the last.
+                // A lane spans up to three lines, the part running now in any.
+                static_assert(sizeof(ActionLane) <= 144, "a lane is read in at most three lines");
                 __builtin_prefetch(state);
                 __builtin_prefetch(state + 64);
                 if (s.lane) __builtin_prefetch(state + sizeof(ActionLane) - 1);

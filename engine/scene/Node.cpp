@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "actions/Action.h"
 #include "actions/ActionManager.h"
@@ -463,6 +464,21 @@ void Node::resumeSchedulerAndActions() {
 
 // ---- drawing ----
 
+void Node::findKind() const {
+    kind_ = typeid(*this) == typeid(Node) ? Kind::Plain : Kind::Derived;
+}
+
+// A plain node (most containers) draws nothing and is walked by this very
+// function: neither needs a virtual call.
+inline void Node::visitChild(Node* child, Renderer* renderer, const AffineTransform& world) {
+    child->retain();
+    if (child->isPlainNode())
+        child->Node::visit(renderer, world);
+    else
+        child->visit(renderer, world);
+    child->release();
+}
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     // A freshly built transform is used straight from registers: reading it
@@ -477,9 +493,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     }
     const AffineTransform world = local.then(parentToWorld);
     if (children_.empty()) {  // most nodes of a busy screen are leaves
-        draw(renderer, world);
+        if (!isPlainNode()) draw(renderer, world);
         return;
     }
+    visitChildren(renderer, world);
+}
+
+void Node::visitChildren(Renderer* renderer, const AffineTransform& world) {
+    const bool draws = !isPlainNode();
     sortAllChildren();
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
@@ -489,19 +510,14 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
         if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
-        child->retain();
-        child->visit(renderer, world);
-        child->release();
+        visitChild(child, renderer, world);
     }
-    draw(renderer, world);
+    if (draws) draw(renderer, world);
     for (; i < children_.size(); ++i) {
         // Siblings are walked one after another: fetch the next while this one
         // (and its subtree) is drawn.
         if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
-        Node* child = children_[i];
-        child->retain();
-        child->visit(renderer, world);
-        child->release();
+        visitChild(children_[i], renderer, world);
     }
 }
 

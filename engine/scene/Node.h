@@ -212,6 +212,16 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = inverseDirty_ = true; }
     void sortChildrenNow();
+    // Exactly a Node: draws nothing, and Node::visit is its walk.
+    bool isPlainNode() const {
+        if (kind_ == Kind::Unknown) [[unlikely]]
+            findKind();
+        return kind_ == Kind::Plain;
+    }
+    void findKind() const;
+    static void visitChild(Node* child, Renderer* renderer, const AffineTransform& world);
+    // visit() once the node's world transform is known and it has children.
+    [[gnu::noinline]] void visitChildren(Renderer* renderer, const AffineTransform& world);
     const AffineTransform& computeTransform() const;
     AffineTransform buildLocalTransform() const;
 
@@ -225,6 +235,9 @@ protected:
     mutable bool inverseDirty_ = true;
     bool ignoreAnchor_ = false;
     bool running_ = false;
+    // Whether this is exactly a Node (found out on the first walk).
+    enum class Kind : std::uint8_t { Unknown, Plain, Derived };
+    mutable Kind kind_ = Kind::Unknown;
     mutable AffineTransform transform_;
     Vec2 position_;
     Vec2 anchorInPoints_;
