@@ -100,9 +100,14 @@ inline void ActionLane::updateLeaf(Leaf& l, float t, Node* n) {
             v[5] = p.y;
             return;
         }
-        case Kind::RotateBy:
-            n->setRotation(t >= 1 ? v[1] + v[0] : v[1] + v[0] * t);
+        case Kind::RotateBy: {
+            const float r = t >= 1 ? v[1] + v[0] : v[1] + v[0] * t;
+            if (n->isKnownPlainNode())
+                n->Node::setRotation(r);
+            else
+                n->setRotation(r);
             return;
+        }
         case Kind::RotateTo:
             n->setRotation(lerp(v[1], v[2], t));
             return;
@@ -138,7 +143,10 @@ inline __attribute__((always_inline)) void ActionLane::updateLeafHere(Leaf& l, f
     v[2] += now.x - v[4];
     v[3] += now.y - v[5];
     const Vec2 p{v[2] + v[0] * t, v[3] + v[1] * t};
-    n->setPosition(p);
+    if (n->isKnownPlainNode())
+        n->Node::setPosition(p);  // the same function, called directly
+    else
+        n->setPosition(p);
     v[4] = p.x;
     v[5] = p.y;
 }

@@ -148,11 +148,6 @@ void Node::setZOrder(int zOrder) {
 
 // ---- geometry ----
 
-void Node::setPosition(Vec2 position) {
-    position_ = position;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
     anchorInPoints_ = {anchor.x * contentSize_.width, anchor.y * contentSize_.height};
@@ -193,11 +188,6 @@ void Node::setScaleY(float scaleY) {
 float Node::getScale() const {
     assert(scaleX_ == scaleY_ && "getScale: the node is scaled differently along x and y");
     return scaleX_;
-}
-
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    markTransformDirty();
 }
 
 void Node::setSkewX(float degrees) {

@@ -75,7 +75,10 @@ public:
     Node* getParent() const { return parent_; }
 
     // ---- geometry ----
-    virtual void setPosition(Vec2 position);
+    virtual void setPosition(Vec2 position) {
+        position_ = position;
+        markTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
@@ -103,7 +106,10 @@ public:
     float getScaleY() const { return scaleY_; }
 
     // Degrees, positive clockwise.
-    virtual void setRotation(float degrees);
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        markTransformDirty();
+    }
     float getRotation() const { return rotation_; }
     virtual void setSkewX(float degrees);
     virtual void setSkewY(float degrees);
@@ -201,6 +207,11 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
 
+    // Exactly a Node, no subclass (known once the node has been walked): its
+    // setters are Node's own, so a hot path may call them without the
+    // virtual call (and without reading the object's first cache line).
+    bool isKnownPlainNode() const { return kind_ == Kind::Plain; }
+
     // ---- drawing ----
     // Walks the subtree: children with z < 0, then draw(), then the rest.
     // Invisible nodes are skipped with everything below them.
@@ -226,9 +237,12 @@ protected:
     AffineTransform buildLocalTransform() const;
 
     // What a frame's walk and its actions read comes first: with the Ref
-    // before them they fill the node's first two cache lines and no more.
+    // before them they fill the node's first two cache lines and no more, and
+    // what the actions change (the flags, position, scale, rotation) is all
+    // in the second one.
     Vector<Node> children_;
     int zOrder_ = 0;
+    float skewX_ = 0;
     bool visible_ = true;
     bool reorderDirty_ = false;
     mutable bool transformDirty_ = true;
@@ -243,7 +257,7 @@ protected:
     Vec2 anchorInPoints_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    float skewX_ = 0, skewY_ = 0;
+    float skewY_ = 0;
 
     Node* parent_ = nullptr;
     Vec2 anchorPoint_;
