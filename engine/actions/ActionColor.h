@@ -15,6 +15,9 @@ public:
     FadeTo* clone() const override { return create(duration_, to_); }
     FadeTo* reverse() const override { return nullptr; }
 
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
+
 protected:
     FadeTo(float duration, std::uint8_t opacity) : ActionInterval(duration), to_(opacity) {}
     std::uint8_t to_;

@@ -23,6 +23,9 @@ public:
     ActionInterval* clone() const override = 0;
     ActionInterval* reverse() const override { return nullptr; }
 
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
+
 protected:
     explicit ActionInterval(float duration);
     double elapsed_ = 0;
@@ -46,6 +49,9 @@ public:
     void update(float t) override;
     Sequence* clone() const override;
     Sequence* reverse() const override;
+
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
 
 protected:
     explicit Sequence(const std::vector<FiniteTimeAction*>& actions);
@@ -146,6 +152,9 @@ public:
     RepeatForever* clone() const override;
     RepeatForever* reverse() const override;
     ActionInterval* getInnerAction() const { return inner_; }
+
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
 
 protected:
     explicit RepeatForever(ActionInterval* action);

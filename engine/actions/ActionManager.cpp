@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "actions/Action.h"
+#include "actions/ActionLane.h"
 
 namespace eng {
 
@@ -24,11 +25,27 @@ void ActionManager::Entry::erase(std::uint32_t i) {
     --count;
 }
 
-void ActionManager::Entry::compact() {
+void ActionManager::Entry::compact(ActionManager& owner) {
     std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < count; ++i)
-        if (slots[i].action) slots[kept++] = slots[i];
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (slots[i].action)
+            slots[kept++] = slots[i];
+        else if (slots[i].lane)
+            owner.dropLane(slots[i].lane);
+    }
     count = kept;
+}
+
+void ActionManager::freeLane(ActionLane* lane) {
+    lane->~ActionLane();
+    actionpool::releaseState(lane, sizeof(ActionLane));
+}
+
+void ActionManager::dropLane(ActionLane* lane) {
+    if (updating_)
+        deadLanes_.push_back(lane);
+    else
+        freeLane(lane);
 }
 
 ActionManager::ActionManager() = default;
@@ -54,8 +71,16 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         index_[target] = e;
     }
     action->retain();
-    e->push({action, tick_});
+    e->push({action, nullptr, tick_});
     action->startWithTarget(target);
+    // The common actions run from a block of their own (see ActionLane.h).
+    void* block = actionpool::allocateState(sizeof(ActionLane));
+    auto* lane = new (block) ActionLane;
+    if (ActionLane::build(*lane, action, target)) {
+        e->slots[e->count - 1].lane = lane;
+    } else {
+        freeLane(lane);
+    }
 }
 
 // Drops the manager's reference: at once, or after the update when the action
@@ -80,6 +105,7 @@ void ActionManager::removeAction(Action* action) {
         if (updating_) {
             e->slots[i].action = nullptr;
         } else {
+            if (e->slots[i].lane) dropLane(e->slots[i].lane);
             e->erase(i);
             if (e->count == 0) detachEntry(e);
         }
@@ -98,6 +124,8 @@ void ActionManager::detachEntry(Entry* e) {
     // Only flagged: the entries keep their order, and a screen of thousands
     // of nodes going away does not search the list once per node. The flagged
     // ones go at the end of the next update (or when the manager goes).
+    for (std::uint32_t i = 0; i < e->count; ++i)
+        if (e->slots[i].lane) dropLane(std::exchange(e->slots[i].lane, nullptr));
     e->removed = true;
     e->count = 0;
     garbage_ = true;
@@ -172,15 +200,43 @@ void ActionManager::update(float dt) {
     const std::size_t n = entries_.size();
     for (std::size_t i = 0; i < n; ++i) {
         // With thousands of targets the walk waits on memory more than it
-        // computes: start loading the entries and actions a little ahead.
-        if (i + 2 < n) __builtin_prefetch(entries_[i + 2]);
-        if (i + 1 < n && entries_[i + 1]->count)
-            __builtin_prefetch(entries_[i + 1]->slots[0].action);
+        // computes: start loading the entries, then what they point at (the
+        // running state, the node), a few targets ahead.
+        if (i + 16 < n) {
+            const char* entry = reinterpret_cast<const char*>(entries_[i + 16]);
+            __builtin_prefetch(entry);
+            __builtin_prefetch(entry + sizeof(Entry) - 1);
+        }
+        if (i + 8 < n) {
+            const Entry* ahead = entries_[i + 8];
+            if (ahead->count) {
+                const Slot& s = ahead->slots[0];
+                const char* state = s.lane ? reinterpret_cast<const char*>(s.lane)
+                                           : reinterpret_cast<const char*>(s.action);
+                // A lane spans up to three lines, the part running now in any.
+                static_assert(sizeof(ActionLane) <= 144, "a lane is read in at most three lines");
+                __builtin_prefetch(state);
+                __builtin_prefetch(state + 64);
+                if (s.lane) __builtin_prefetch(state + sizeof(ActionLane) - 1);
+                const char* node = reinterpret_cast<const char*>(ahead->target);
+                __builtin_prefetch(node, 1);
+                __builtin_prefetch(node + 64, 1);
+            }
+        }
         Entry* e = entries_[i];
         for (std::uint32_t j = 0; j < e->count; ++j) {
             if (e->removed || e->paused) break;
             Action* a = e->slots[j].action;
             if (!a || e->slots[j].bornTick == tick_) continue;
+            if (ActionLane* lane = e->slots[j].lane) {
+                const auto r = lane->step(
+                    dt, e->target, [e, j, a] { return !e->removed && e->slots[j].action == a; });
+                if (r == ActionLane::Result::Done) {
+                    e->slots[j].action = nullptr;
+                    retire(a);
+                }
+                continue;
+            }
             a->step(dt);
             if (e->removed || e->slots[j].action != a) continue;  // removed while stepping
             if (a->isDone()) {
@@ -197,7 +253,7 @@ void ActionManager::collectGarbage() {
     garbage_ = false;
     entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
                                   [this](Entry* e) {
-                                      e->compact();
+                                      e->compact(*this);
                                       if (!e->removed && e->count) return false;
                                       auto idx = index_.find(e->target);
                                       if (idx != index_.end() && idx->second == e)
@@ -210,6 +266,8 @@ void ActionManager::collectGarbage() {
                    entries_.end());
     // Releases last: they may destroy nodes, which come back to remove their
     // (already gone) actions.
+    for (ActionLane* lane : deadLanes_) freeLane(lane);
+    deadLanes_.clear();
     releasing_.swap(graveyard_);
     for (Action* a : releasing_) a->release();
     releasing_.clear();

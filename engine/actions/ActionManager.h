@@ -16,6 +16,7 @@ namespace eng {
 
 class Action;
 class Node;
+struct ActionLane;
 
 class ActionManager {
 public:
@@ -44,16 +45,17 @@ public:
 private:
     struct Slot {
         Action* action;          // null once removed during an update
+        ActionLane* lane;        // the action's running state, for the common ones
         std::uint64_t bornTick;  // not stepped in the tick that added it
     };
     // Most nodes run one or two actions at a time: those live inside the entry,
     // so a frame touches one block per node rather than two.
     struct Entry {
         static constexpr std::uint32_t kInline = 2;
-        // Beside the actions it holds, in the action pool.
-        static void* operator new(std::size_t size) { return actionpool::allocate(size); }
+        // With the lanes, apart from the action objects (see ActionPool.h).
+        static void* operator new(std::size_t size) { return actionpool::allocateState(size); }
         static void operator delete(void* block, std::size_t size) {
-            actionpool::release(block, size);
+            actionpool::releaseState(block, size);
         }
         Entry() = default;
         Entry(const Entry&) = delete;
@@ -63,7 +65,7 @@ private:
         }
         void push(Slot s);
         void erase(std::uint32_t i);
-        void compact();  // drops the null slots
+        void compact(ActionManager& owner);  // drops the null slots
 
         Node* target = nullptr;
         Slot* slots = inlineSlots;
@@ -75,6 +77,9 @@ private:
     };
 
     void retire(Action* action);
+    // Frees a lane at once, or after the update when it may be stepping now.
+    void dropLane(ActionLane* lane);
+    void freeLane(ActionLane* lane);
     void detachEntry(Entry* entry);
     void collectGarbage();
 
@@ -82,6 +87,7 @@ private:
     std::unordered_map<Node*, Entry*> index_;
     std::vector<Action*> graveyard_;  // removed during an update, released after it
     std::vector<Action*> releasing_;
+    std::vector<ActionLane*> deadLanes_;
     std::uint64_t tick_ = 0;
     bool updating_ = false;
     bool garbage_ = false;

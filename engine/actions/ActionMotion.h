@@ -15,6 +15,9 @@ public:
     MoveBy* clone() const override { return create(duration_, delta_); }
     MoveBy* reverse() const override { return create(duration_, -delta_); }
 
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
+
 protected:
     MoveBy(float duration, Vec2 delta) : ActionInterval(duration), delta_(delta) {}
     Vec2 delta_;
@@ -29,6 +32,9 @@ public:
     void update(float t) override;
     MoveTo* clone() const override { return create(duration_, end_); }
     MoveTo* reverse() const override { return nullptr; }
+
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
 
 protected:
     MoveTo(float duration, Vec2 position) : MoveBy(duration, {}), end_(position) {}
@@ -114,6 +120,9 @@ public:
     ScaleTo* clone() const override { return create(duration_, endX_, endY_); }
     ScaleTo* reverse() const override { return nullptr; }
 
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
+
 protected:
     ScaleTo(float duration, float sx, float sy) : ActionInterval(duration), endX_(sx), endY_(sy) {}
     float endX_, endY_;
@@ -128,6 +137,9 @@ public:
     void startWithTarget(Node* target) override;
     ScaleBy* clone() const override { return create(duration_, byX_, byY_); }
     ScaleBy* reverse() const override { return create(duration_, 1 / byX_, 1 / byY_); }
+
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
 
 protected:
     ScaleBy(float duration, float sx, float sy) : ScaleTo(duration, sx, sy), byX_(sx), byY_(sy) {}
@@ -144,6 +156,9 @@ public:
     RotateTo* clone() const override { return create(duration_, angle_); }
     RotateTo* reverse() const override { return nullptr; }
 
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
+
 protected:
     RotateTo(float duration, float angle) : ActionInterval(duration), angle_(angle) {}
     float angle_;
@@ -157,6 +172,9 @@ public:
     void update(float t) override;
     RotateBy* clone() const override { return create(duration_, angle_); }
     RotateBy* reverse() const override { return create(duration_, -angle_); }
+
+    // The action manager steps the common actions from their parameters.
+    friend struct ActionLaneReader;
 
 protected:
     RotateBy(float duration, float angle) : ActionInterval(duration), angle_(angle) {}

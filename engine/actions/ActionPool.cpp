@@ -65,20 +65,41 @@ Pool& pool() {
     return *p;
 }
 
-}  // namespace
-
-void* allocate(std::size_t size) {
-    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
-    return pool().take(size);
+Pool& statePool() {
+    static Pool* p = new Pool;
+    return *p;
 }
 
-void release(void* block, std::size_t size) {
+void* take(Pool& from, std::size_t size) {
+    if (!kPooled || size == 0 || size > kLargest) return ::operator new(size);
+    return from.take(size);
+}
+
+void give(Pool& to, void* block, std::size_t size) {
     if (!block) return;
     if (!kPooled || size == 0 || size > kLargest) {
         ::operator delete(block);
         return;
     }
-    pool().give(block, size);
+    to.give(block, size);
+}
+
+}  // namespace
+
+void* allocate(std::size_t size) {
+    return take(pool(), size);
+}
+
+void release(void* block, std::size_t size) {
+    give(pool(), block, size);
+}
+
+void* allocateState(std::size_t size) {
+    return take(statePool(), size);
+}
+
+void releaseState(void* block, std::size_t size) {
+    give(statePool(), block, size);
 }
 
 }  // namespace eng::actionpool

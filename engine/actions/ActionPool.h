@@ -18,4 +18,10 @@ constexpr std::size_t kLargest = 256;
 void* allocate(std::size_t size);
 void release(void* block, std::size_t size);
 
+// The same for what the action manager reads every frame (its per-node
+// entries and the running state of the common actions): kept apart from the
+// action objects, so that a frame walks these alone, one after another.
+void* allocateState(std::size_t size);
+void releaseState(void* block, std::size_t size);
+
 }  // namespace eng::actionpool

@@ -18,14 +18,8 @@ Ref::~Ref() {
     if (alive_) *alive_ = false;
 }
 
-void Ref::retain() {
-    assert(refCount_ > 0 && "retain of a dead object");
-    ++refCount_;
-}
-
-void Ref::release() {
-    assert(refCount_ > 0 && "release of a dead object");
-    if (--refCount_ == 0) delete this;
+void Ref::destroy() {
+    delete this;
 }
 
 Ref* Ref::autorelease() {

@@ -1,6 +1,7 @@
 #pragma once
 // Reference counting with an autorelease pool drained once per frame, and weak
 // references that know when their object has died.
+#include <cassert>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -13,9 +14,16 @@ public:
     Ref& operator=(const Ref&) = delete;
     virtual ~Ref();
 
-    void retain();
+    // Inline: a frame's walk retains and releases every node it visits.
+    void retain() {
+        assert(refCount_ > 0 && "retain of a dead object");
+        ++refCount_;
+    }
     // Drops one reference; the object is deleted when none is left.
-    void release();
+    void release() {
+        assert(refCount_ > 0 && "release of a dead object");
+        if (--refCount_ == 0) destroy();
+    }
     // Hands one reference to the current autorelease pool, which releases it at
     // the end of the frame. Returns this, for chaining in create() factories.
     Ref* autorelease();
@@ -31,6 +39,7 @@ protected:
     Ref();
 
 private:
+    void destroy();
     unsigned refCount_ = 1;
     std::shared_ptr<bool> alive_;
 };

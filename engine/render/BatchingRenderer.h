@@ -11,7 +11,7 @@ class BatchingRenderer : public Renderer {
 public:
     BatchingRenderer() {
         openBatch_ = &batch_;
-        commandCount_ = &stats_.commands;
+        batch_.countCommandsIn(&stats_.commands);
     }
     BatchingRenderer(const BatchingRenderer&) = delete;
     BatchingRenderer& operator=(const BatchingRenderer&) = delete;
@@ -25,10 +25,8 @@ public:
     void drawWorldQuads(const Material& material, const Quad* quads, int count) override {
         // One sprite joining the batch it belongs to: the path a calm screen
         // takes for nearly every draw, kept free of the general one's set-up.
-        if (count == 1 && batch_.tryAppendWorldQuad(material, *quads)) [[likely]] {
-            ++stats_.commands;
+        if (count == 1 && batch_.tryAppendWorldQuad(material, *quads)) [[likely]]
             return;
-        }
         addWorldQuads(material, quads, count);
     }
     void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
@@ -39,7 +37,10 @@ public:
                                 [this] { flush(); }))
             ++stats_.commands;
     }
-    const RenderStats& stats() const override { return stats_; }
+    const RenderStats& stats() const override {
+        batch_.settle();
+        return stats_;
+    }
 
 protected:
     [[gnu::noinline]] void addWorldQuads(const Material& material, const Quad* quads, int count) {

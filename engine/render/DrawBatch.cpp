@@ -47,16 +47,17 @@ std::uint16_t* DrawBatch::growIndices(int more) {
 
 void DrawBatch::updateRoom() {
     if (countOnly_) {
-        quadRoom_ = (kMaxVertices - vertexCount_) / 4;
+        quadRoom_ = settledRoom_ = (kMaxVertices - vertexCount_) / 4;
         return;
     }
     const int byVertices = (std::min(vertexCapacity_, kMaxVertices) - vertexCount_) / 4;
     const int byIndices = (indexCapacity_ - indexCount_) / 6;
-    quadRoom_ = std::max(0, std::min(byVertices, byIndices));
+    quadRoom_ = settledRoom_ = std::max(0, std::min(byVertices, byIndices));
 }
 
 void DrawBatch::appendQuads(const Material& material, const Quad* quads, int count,
                             const AffineTransform* xf) {
+    settle();
     assert(accepts(material, count * 4));
     material_ = normalized(material);
     if (countOnly_) {
@@ -94,6 +95,7 @@ void DrawBatch::appendQuads(const Material& material, const Quad* quads, int cou
 void DrawBatch::appendTriangles(const Material& material, const Vertex* vertices, int vertexCount,
                                 const std::uint16_t* indices, int indexCount,
                                 const AffineTransform& xf) {
+    settle();
     assert(accepts(material, vertexCount));
     material_ = normalized(material);
     if (countOnly_) {
@@ -118,6 +120,7 @@ bool DrawBatch::validTriangles(int vertexCount, const std::uint16_t* indices, in
 }
 
 Rect DrawBatch::bounds() const {
+    settle();
     if (vertexCount_ == 0) return {};
     const Vertex* v = vertices_.get();
     float minX = v[0].pos.x, maxX = minX, minY = v[0].pos.y, maxY = minY;

@@ -24,6 +24,7 @@ public:
     // True when draws of `material` with that many more vertices can join the
     // batch; otherwise the owner flushes first.
     bool accepts(const Material& material, int vertexCount) const {
+        settle();
         return empty() ||
                (normalized(material) == material_ && vertexCount_ + vertexCount <= kMaxVertices);
     }
@@ -70,9 +71,9 @@ public:
         if (quadRoom_ <= 0 || material.texture != material_.texture ||
             !(material.blend == material_.blend) || material.shader != material_.shader)
             return false;
-        if (countOnly_) [[unlikely]] {
-            vertexCount_ += 4;
-            indexCount_ += 6;
+        if (countOnly_) {
+            // Only the room goes down: what it took is counted when anyone
+            // looks (see settle()).
             --quadRoom_;
             return true;
         }
@@ -87,8 +88,12 @@ public:
         vertexCount_ += 4;
         indexCount_ += 6;
         --quadRoom_;
+        if (commands_) ++*commands_;
         return true;
     }
+    // Where the quads that join through tryAppendWorldQuad are counted as
+    // draw commands (a renderer's figures).
+    void countCommandsIn(int* commands) { commands_ = commands; }
     // `xf` null: the quads are in world space already. A count-only batch
     // reads neither the quads nor the transform (`quads` may be null).
     void appendQuads(const Material& material, const Quad* quads, int count,
@@ -111,19 +116,38 @@ public:
     }
     bool isCountOnly() const { return countOnly_; }
 
-    bool empty() const { return indexCount_ == 0; }
+    bool empty() const {
+        settle();
+        return indexCount_ == 0;
+    }
     const Material& material() const { return material_; }
     const Vertex* vertices() const { return vertices_.get(); }
-    int vertexCount() const { return vertexCount_; }
+    int vertexCount() const {
+        settle();
+        return vertexCount_;
+    }
     const std::uint16_t* indices() const { return indices_.get(); }
-    int indexCount() const { return indexCount_; }
+    int indexCount() const {
+        settle();
+        return indexCount_;
+    }
+    // Counts the quads a count-only batch took since it last counted them.
+    void settle() const {
+        if (!countOnly_ || settledRoom_ == quadRoom_) return;
+        const int taken = settledRoom_ - quadRoom_;
+        settledRoom_ = quadRoom_;
+        vertexCount_ += 4 * taken;
+        indexCount_ += 6 * taken;
+        if (commands_) *commands_ += taken;
+    }
     // The world-space box around every vertex of the batch (a pass over the
     // vertices: only for those who look at it).
     Rect bounds() const;
+    // Anything not yet counted goes with the rest: its frame's figures are over.
     void reset() {
         vertexCount_ = 0;
         indexCount_ = 0;
-        quadRoom_ = 0;
+        quadRoom_ = settledRoom_ = 0;
         countOnly_ = countOnlyWanted_;
     }
 
@@ -144,21 +168,28 @@ private:
     Material material_;
     Buffer<Vertex> vertices_;
     Buffer<std::uint16_t> indices_;
-    int vertexCount_ = 0, vertexCapacity_ = 0;
-    int indexCount_ = 0, indexCapacity_ = 0;
+    // Mutable: counting what a count-only batch took (settle()) is no change
+    // to what it holds.
+    mutable int vertexCount_ = 0;
+    int vertexCapacity_ = 0;
+    mutable int indexCount_ = 0;
+    int indexCapacity_ = 0;
     // Quads the fast path may still add without growing or passing the
     // limit; zero while the batch is empty (the material is not set yet).
     int quadRoom_ = 0;
+    // quadRoom_ when the count-only batch last counted what it took.
+    mutable int settledRoom_ = 0;
+    int* commands_ = nullptr;
     bool countOnly_ = false, countOnlyWanted_ = false;
     void updateRoom();
 };
 
+inline bool Renderer::appendWorldQuad(const Material& material, const Quad& quad) {
+    return openBatch_ && openBatch_->tryAppendWorldQuad(material, quad);
+}
+
 inline void Renderer::drawWorldQuad(const Material& material, const Quad& quad) {
-    if (openBatch_ && openBatch_->tryAppendWorldQuad(material, quad)) [[likely]] {
-        ++*commandCount_;
-        return;
-    }
-    drawWorldQuads(material, &quad, 1);
+    if (!appendWorldQuad(material, quad)) drawWorldQuads(material, &quad, 1);
 }
 
 }  // namespace eng

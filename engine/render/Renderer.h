@@ -128,6 +128,9 @@ public:
     // One such quad; where it simply joins the batch being gathered this is
     // done inline, without a virtual call (defined in render/DrawBatch.h).
     inline void drawWorldQuad(const Material& material, const Quad& quad);
+    // Only that inline part: true when the quad joined the open batch, false
+    // (nothing drawn) when it needs drawWorldQuad's general path.
+    inline bool appendWorldQuad(const Material& material, const Quad& quad);
     // Indexed triangles (fans of a radial progress, filled polygons). Indices
     // point into `vertices`; an index out of range is a programmer's mistake.
     virtual void drawTriangles(const Material& material, const Vertex* vertices, int vertexCount,
@@ -167,7 +170,6 @@ public:
 protected:
     // Set by a backend that gathers draws in a DrawBatch, for drawWorldQuad.
     DrawBatch* openBatch_ = nullptr;
-    int* commandCount_ = nullptr;
     bool discardsVertices_ = false;
 };
 

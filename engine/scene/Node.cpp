@@ -3,6 +3,7 @@
 #include <cassert>
 #include <cmath>
 #include <numbers>
+#include <typeinfo>
 
 #include "actions/Action.h"
 #include "actions/ActionManager.h"
@@ -18,6 +19,12 @@ namespace {
 std::uint64_t g_arrivalCounter = 0;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+// The two lines a walk reads of a node (see the fields in Node.h).
+inline void prefetchNode(const Node* node) {
+    __builtin_prefetch(node);
+    __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
+}
 }  // namespace
 
 Node* Node::create() {
@@ -141,11 +148,6 @@ void Node::setZOrder(int zOrder) {
 
 // ---- geometry ----
 
-void Node::setPosition(Vec2 position) {
-    position_ = position;
-    markTransformDirty();
-}
-
 void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
     anchorInPoints_ = {anchor.x * contentSize_.width, anchor.y * contentSize_.height};
@@ -186,11 +188,6 @@ void Node::setScaleY(float scaleY) {
 float Node::getScale() const {
     assert(scaleX_ == scaleY_ && "getScale: the node is scaled differently along x and y");
     return scaleX_;
-}
-
-void Node::setRotation(float degrees) {
-    rotation_ = degrees;
-    markTransformDirty();
 }
 
 void Node::setSkewX(float degrees) {
@@ -457,6 +454,21 @@ void Node::resumeSchedulerAndActions() {
 
 // ---- drawing ----
 
+void Node::findKind() const {
+    kind_ = typeid(*this) == typeid(Node) ? Kind::Plain : Kind::Derived;
+}
+
+// A plain node (most containers) draws nothing and is walked by this very
+// function: neither needs a virtual call.
+inline void Node::visitChild(Node* child, Renderer* renderer, const AffineTransform& world) {
+    child->retain();
+    if (child->isPlainNode())
+        child->Node::visit(renderer, world);
+    else
+        child->visit(renderer, world);
+    child->release();
+}
+
 void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
     if (!visible_) return;
     // A freshly built transform is used straight from registers: reading it
@@ -470,28 +482,32 @@ void Node::visit(Renderer* renderer, const AffineTransform& parentToWorld) {
         local = transform_;
     }
     const AffineTransform world = local.then(parentToWorld);
+    if (children_.empty()) {  // most nodes of a busy screen are leaves
+        if (!isPlainNode()) draw(renderer, world);
+        return;
+    }
+    visitChildren(renderer, world);
+}
+
+void Node::visitChildren(Renderer* renderer, const AffineTransform& world) {
+    const bool draws = !isPlainNode();
     sortAllChildren();
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
     std::size_t i = 0;
-    if (children_.size() > 1) __builtin_prefetch(children_[1]);
+    if (children_.size() > 1) prefetchNode(children_[1]);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
-        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
-        child->retain();
-        child->visit(renderer, world);
-        child->release();
+        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
+        visitChild(child, renderer, world);
     }
-    draw(renderer, world);
+    if (draws) draw(renderer, world);
     for (; i < children_.size(); ++i) {
         // Siblings are walked one after another: fetch the next while this one
         // (and its subtree) is drawn.
-        if (i + 2 < children_.size()) __builtin_prefetch(children_[i + 2]);
-        Node* child = children_[i];
-        child->retain();
-        child->visit(renderer, world);
-        child->release();
+        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
+        visitChild(children_[i], renderer, world);
     }
 }
 

@@ -19,6 +19,7 @@
 #include "base/RefPtr.h"
 #include "base/Selectors.h"
 #include "base/Vector.h"
+#include "scene/NodePool.h"
 
 namespace eng {
 
@@ -44,6 +45,10 @@ constexpr int kNodeTagInvalid = -1;
 
 class Node : public Ref {
 public:
+    // Every node lives in the node pool (see NodePool.h).
+    static void* operator new(std::size_t size) { return nodepool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) { nodepool::release(block, size); }
+
     static Node* create();
     Node();
     ~Node() override;
@@ -70,7 +75,10 @@ public:
     Node* getParent() const { return parent_; }
 
     // ---- geometry ----
-    virtual void setPosition(Vec2 position);
+    virtual void setPosition(Vec2 position) {
+        position_ = position;
+        markTransformDirty();
+    }
     void setPosition(float x, float y) { setPosition(Vec2{x, y}); }
     Vec2 getPosition() const { return position_; }
     void setPositionX(float x) { setPosition(Vec2{x, position_.y}); }
@@ -98,7 +106,10 @@ public:
     float getScaleY() const { return scaleY_; }
 
     // Degrees, positive clockwise.
-    virtual void setRotation(float degrees);
+    virtual void setRotation(float degrees) {
+        rotation_ = degrees;
+        markTransformDirty();
+    }
     float getRotation() const { return rotation_; }
     virtual void setSkewX(float degrees);
     virtual void setSkewY(float degrees);
@@ -196,6 +207,11 @@ public:
     Scheduler* getScheduler() const { return scheduler_; }
     ActionManager* getActionManager() const { return actionManager_; }
 
+    // Exactly a Node, no subclass (known once the node has been walked): its
+    // setters are Node's own, so a hot path may call them without the
+    // virtual call (and without reading the object's first cache line).
+    bool isKnownPlainNode() const { return kind_ == Kind::Plain; }
+
     // ---- drawing ----
     // Walks the subtree: children with z < 0, then draw(), then the rest.
     // Invisible nodes are skipped with everything below them.
@@ -207,26 +223,43 @@ protected:
     void detachChild(Node* child, bool cleanup);
     void markTransformDirty() { transformDirty_ = inverseDirty_ = true; }
     void sortChildrenNow();
+    // Exactly a Node: draws nothing, and Node::visit is its walk.
+    bool isPlainNode() const {
+        if (kind_ == Kind::Unknown) [[unlikely]]
+            findKind();
+        return kind_ == Kind::Plain;
+    }
+    void findKind() const;
+    static void visitChild(Node* child, Renderer* renderer, const AffineTransform& world);
+    // visit() once the node's world transform is known and it has children.
+    [[gnu::noinline]] void visitChildren(Renderer* renderer, const AffineTransform& world);
     const AffineTransform& computeTransform() const;
     AffineTransform buildLocalTransform() const;
 
-    // What a frame's walk reads comes first, so that it shares cache lines.
-    Node* parent_ = nullptr;
+    // What a frame's walk and its actions read comes first: with the Ref
+    // before them they fill the node's first two cache lines and no more, and
+    // what the actions change (the flags, position, scale, rotation) is all
+    // in the second one.
     Vector<Node> children_;
     int zOrder_ = 0;
+    float skewX_ = 0;
     bool visible_ = true;
     bool reorderDirty_ = false;
     mutable bool transformDirty_ = true;
     mutable bool inverseDirty_ = true;
     bool ignoreAnchor_ = false;
     bool running_ = false;
+    // Whether this is exactly a Node (found out on the first walk).
+    enum class Kind : std::uint8_t { Unknown, Plain, Derived };
+    mutable Kind kind_ = Kind::Unknown;
     mutable AffineTransform transform_;
     Vec2 position_;
     Vec2 anchorInPoints_;
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
-    float skewX_ = 0, skewY_ = 0;
+    float skewY_ = 0;
 
+    Node* parent_ = nullptr;
     Vec2 anchorPoint_;
     Size contentSize_;
     mutable AffineTransform inverse_;

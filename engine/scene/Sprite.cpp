@@ -1,5 +1,7 @@
 #include "scene/Sprite.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -210,28 +212,62 @@ void Sprite::rebuildQuad() const {
     }
     quad_ = {
         {{x0, y0}, c, uv.bl}, {{x1, y0}, c, uv.br}, {{x0, y1}, c, uv.tl}, {{x1, y1}, c, uv.tr}};
+    // The world quad takes the colours and texture coordinates now; draw()
+    // moves the corners.
+    cache_.worldQuad = quad_;
+}
+
+namespace {
+// Bit for bit, one float at a time: cheaper than six float comparisons, and
+// four-byte loads are served straight from the caller's four-byte stores
+// (one wider load over two of them would wait for both to reach the cache).
+// A transform that differs only in the sign of a zero merely computes the
+// corners again.
+inline bool sameBits(const AffineTransform& x, const AffineTransform& y) {
+    const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+    return ((bits(x.a) ^ bits(y.a)) | (bits(x.b) ^ bits(y.b)) | (bits(x.c) ^ bits(y.c)) |
+            (bits(x.d) ^ bits(y.d)) | (bits(x.tx) ^ bits(y.tx)) | (bits(x.ty) ^ bits(y.ty))) == 0;
+}
+}  // namespace
+
+// The colours and texture coordinates are in the world quad already
+// (rebuildQuad puts them): only the corners move. The quad is a rectangle in
+// node space, so each product serves two corners.
+inline void Sprite::moveCorners(const AffineTransform& nodeToWorld) const {
+    const AffineTransform t = nodeToWorld;
+    cache_.worldTransform = t;
+    cache_.worldValid = true;
+    const float x0 = quad_.bl.pos.x, x1 = quad_.tr.pos.x;
+    const float y0 = quad_.bl.pos.y, y1 = quad_.tr.pos.y;
+    const float ax0 = t.a * x0, ax1 = t.a * x1, bx0 = t.b * x0, bx1 = t.b * x1;
+    const float cy0 = t.c * y0, cy1 = t.c * y1, dy0 = t.d * y0, dy1 = t.d * y1;
+    Quad& w = cache_.worldQuad;
+    w.bl.pos = {ax0 + cy0 + t.tx, bx0 + dy0 + t.ty};
+    w.br.pos = {ax1 + cy0 + t.tx, bx1 + dy0 + t.ty};
+    w.tl.pos = {ax0 + cy1 + t.tx, bx0 + dy1 + t.ty};
+    w.tr.pos = {ax1 + cy1 + t.tx, bx1 + dy1 + t.ty};
 }
 
 void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
-    if (!quadIsCurrent()) [[unlikely]]
-        rebuildQuad();
-    if (!cache_.drawable || !renderer) return;
-    // Bit for bit: cheaper than six float comparisons, and a transform that
-    // differs only in the sign of a zero merely computes the corners again.
-    if (!cache_.worldValid ||
-        std::memcmp(&cache_.worldTransform, &nodeToWorld, sizeof nodeToWorld) != 0) {
-        cache_.worldTransform = nodeToWorld;
-        cache_.worldValid = true;
-        const AffineTransform& t = nodeToWorld;
-        Vertex* out = &cache_.worldQuad.bl;
-        const Vertex* in = &quad_.bl;
-        for (int i = 0; i < 4; ++i) {
-            out[i].pos = {t.a * in[i].pos.x + t.c * in[i].pos.y + t.tx,
-                          t.b * in[i].pos.x + t.d * in[i].pos.y + t.ty};
-            out[i].color = in[i].color;
-            out[i].uv = in[i].uv;
-        }
+    // A sprite whose picture is unchanged, moved or not, joining the open
+    // batch. Everything else goes the long way, out of line, so that this
+    // path saves no registers and makes no call of its own.
+    const Texture2D* t = texture_.get();
+    const bool current = !cache_.dirty & cache_.worldValid & cache_.drawable &
+                         (cache_.texture == t) & (!t || cache_.revision == t->revision());
+    if (current && renderer) [[likely]] {
+        if (!sameBits(cache_.worldTransform, nodeToWorld)) moveCorners(nodeToWorld);
+        if (renderer->appendWorldQuad(cache_.material, cache_.worldQuad)) [[likely]]
+            return;
     }
+    drawChanged(renderer, nodeToWorld);
+}
+
+void Sprite::drawChanged(Renderer* renderer, const AffineTransform& nodeToWorld) {
+    if (!quadIsCurrent()) rebuildQuad();
+    if (!cache_.drawable || !renderer) return;
+    if (!cache_.worldValid || !sameBits(cache_.worldTransform, nodeToWorld))
+        moveCorners(nodeToWorld);
     renderer->drawWorldQuad(cache_.material, cache_.worldQuad);
 }
 

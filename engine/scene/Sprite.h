@@ -98,6 +98,9 @@ private:
         return !cache_.dirty && cache_.texture == t && (!t || cache_.revision == t->revision());
     }
     void rebuildQuad() const;
+    void moveCorners(const AffineTransform& nodeToWorld) const;
+    // draw() for a sprite that changed or does not simply join the batch.
+    [[gnu::noinline]] void drawChanged(Renderer* renderer, const AffineTransform& nodeToWorld);
 
     // The quad is kept between frames, in node space and moved to world space
     // by the last transform drawn with: a sprite whose picture, colour and
