@@ -30,15 +30,20 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND QV_TEST_ENV "QV_TEST_EMULATOR=${emulator}")
 endif()
 
-# qv_test(NAME DIR LABEL [DEPS ...]): one GoogleTest binary for one test folder,
-# its tests labelled LABEL (ctest -L LABEL runs one area).
+# qv_test(NAME DIR LABEL [DEPS ...] [EXCLUDE FILE ...]): one GoogleTest binary
+# for one test folder, its tests labelled LABEL (ctest -L LABEL runs one
+# area); the files named after EXCLUDE (in DIR) are left out.
 function(qv_test name dir label)
+    cmake_parse_arguments(PARSE_ARGV 3 T "" "" "EXCLUDE")
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    foreach(file ${T_EXCLUDE})
+        list(REMOVE_ITEM srcs "${dir}/${file}")
+    endforeach()
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
     qv_discover_tests(${name} ${label})
 endfunction()
 

@@ -9,7 +9,7 @@
 #include "DesktopBoardInput.h"
 #include "DesktopInput.h"
 #include "DesktopWindow.h"
-#include "RunSession.h"
+#include "HeadlessLoop.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "input/Accelerometer.h"
@@ -119,15 +119,7 @@ bool DesktopLoop::open() {
 }
 
 void DesktopLoop::frameEnded() {
-    auto& director = eng::Director::getInstance();
-    const long frame = static_cast<long>(director.getTotalFrames());
-    const bool last =
-        quit_ || director.isEnding() || (options_.frames >= 0 && frame >= options_.frames);
-    if (RunSession* session = RunSession::current()) session->frameEnded(frame, last);
-    if (options_.crashAfter > 0 && frame >= options_.crashAfter) {
-        eng::log("Quorvel: aborting after frame %ld, as asked", frame);
-        std::abort();
-    }
+    desktopFrameEnded(options_, quit_);
 }
 
 namespace {

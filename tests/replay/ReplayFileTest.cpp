@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -193,7 +194,9 @@ TEST(ReplayRecorder, ACrashLeavesTheWholeLinesSoFarUnderACrashName) {
 }
 
 TEST(ReplayRecorder, AFaultWritesTheCrashReplayAndStillKillsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Under an emulator (a cross build's tests) the program cannot run itself
+    // again, so the child is forked there.
+    GTEST_FLAG_SET(death_test_style, std::getenv("QV_TEST_EMULATOR") ? "fast" : "threadsafe");
     // The same folder in the child that dies (a fresh run of this program)
     // and here: in this build's test data when the tests are run by CTest.
     const char* data = std::getenv("QUORVEL_DATA_DIR");

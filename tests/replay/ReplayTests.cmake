@@ -28,3 +28,9 @@ replay_check(replay_crash crash --level 2 --seed 9 --autoplay 40 --crash-after 3
 # these state hashes in the debug, release and sanitizer builds alike.
 replay_check(determinism_sandbox pinned 6c5f919fbbdaef93 --level 1 --seed 7 --autoplay 40)
 replay_check(determinism_stage_mode pinned 5157aa3483054a80 --play 0 --stage 0 --seed 7 --autoplay 60)
+# Games recorded by the x86-64 desktop build, kept here: every build, on every
+# processor (the ARM64 cross build under emulation too), replays them frame by
+# frame to the same state and the same final hash as the pins above.
+set(qv_kept "${CMAKE_CURRENT_LIST_DIR}/recorded")
+replay_check(replay_kept_sandbox kept "${qv_kept}/sandbox-level-1-seed-7-x86-64.qvr" 6c5f919fbbdaef93)
+replay_check(replay_kept_stage_mode kept "${qv_kept}/stage-0-seed-7-x86-64.qvr" 5157aa3483054a80)
