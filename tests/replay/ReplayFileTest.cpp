@@ -7,13 +7,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "ReplayFile.h"
 #include "ReplayRecorder.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -194,9 +194,7 @@ TEST(ReplayRecorder, ACrashLeavesTheWholeLinesSoFarUnderACrashName) {
 }
 
 TEST(ReplayRecorder, AFaultWritesTheCrashReplayAndStillKillsTheProcess) {
-    // Under an emulator (a cross build's tests) the program cannot run itself
-    // again, so the child is forked there.
-    GTEST_FLAG_SET(death_test_style, std::getenv("QV_TEST_EMULATOR") ? "fast" : "threadsafe");
+    GTEST_FLAG_SET(death_test_style, qvtest::deathTestStyle());
     // The same folder in the child that dies (a fresh run of this program)
     // and here: in this build's test data when the tests are run by CTest.
     const char* data = std::getenv("QUORVEL_DATA_DIR");
