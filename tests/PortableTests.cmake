@@ -33,3 +33,11 @@ target_link_libraries(png_check PRIVATE eng)
 # The game binary, headless: recorded games, their replays and the
 # determinism pins, as in the desktop build.
 include(${T}/replay/ReplayTests.cmake)
+# Without a window system the binary plays headless only: a window or a
+# screenshot asked for is refused with one line and exit code 1.
+foreach(run "window;--level;1;--frames;1" "screenshot;--headless;--level;1;--screenshot;shot.png")
+    list(POP_FRONT run name)
+    qv_run_test(headless_only_${name} desktop
+        CHECKS --rc 1 --expect "this build has no window system"
+        COMMAND ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:quorvel> --data-dir "${CMAKE_BINARY_DIR}/test-data/headless_only" ${run})
+endforeach()
