@@ -1,6 +1,9 @@
 # The tests of the build without desktop-only code (the ARM64 cross build):
 # under a cross build they run through the emulator, and so do the child
-# processes they start. No GL context can be made there: the files of drawing
+# processes they start. Those of the code a processor can change the results
+# of: the rules, levels, the engine, the board view and the modes, and the
+# recorded games below (the widgets' and the device layer's tests are left to
+# the desktop builds). No GL context can be made there: the files of drawing
 # tests alone (and of the text rasteriser's) are left out, and the drawing
 # tests among others skip.
 qv_test(engine_tests     ${T}/engine     engine eng
@@ -8,12 +11,10 @@ qv_test(engine_tests     ${T}/engine     engine eng
             NodesClippingPixelTest.cpp NodesLabelPixelTest.cpp NodesProgressPixelTest.cpp
             NodesSpritePixelTest.cpp)
 qv_test(foundation_tests ${T}/Foundation rules  qv_foundation)
-qv_test(device_tests     ${T}/Device     ui     qv_device)
 qv_test(levels_tests     ${T}/Levels     levels qv_levels)
 qv_test(board_tests      ${T}/Board      rules  qv_board)
 qv_test(boardview_tests  ${T}/BoardView  view   qv_boardview
     EXCLUDE QvGridPixelTest.cpp QvPoolManagerGLTest.cpp)
-qv_test(widgets_tests    ${T}/Widgets    ui     qv_widgets)
 qv_test(modes_tests      ${T}/Modes      modes  qv_modes)
 qv_levels_child()
 target_include_directories(boardview_tests PRIVATE ${T}/Board)
