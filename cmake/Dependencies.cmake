@@ -1,9 +1,13 @@
 # Every library comes from Debian's packages (scripts/install-deps.sh).
 find_package(Threads REQUIRED)
-if(QV_RULES_ONLY)
-    # The portable libraries need only JsonCpp; the tests build GoogleTest from
-    # the source Debian ships with it, for whatever processor is the target.
+if(QV_PORTABLE_ONLY)
+    # The portable libraries need JsonCpp, libcurl, libpng and pugixml (what a
+    # phone's build links too); the tests build GoogleTest from the source
+    # Debian ships with it, for whatever processor is the target.
     find_package(jsoncpp 1.9 CONFIG REQUIRED)
+    find_package(CURL 7.88 REQUIRED)
+    find_package(PNG REQUIRED)
+    find_package(pugixml 1.13 CONFIG REQUIRED)
     if(QV_BUILD_TESTS)
         add_subdirectory(/usr/src/googletest "${CMAKE_BINARY_DIR}/googletest" EXCLUDE_FROM_ALL)  # GTest::gtest, ::gmock, ::gtest_main
     endif()

@@ -1,3 +1,10 @@
+# qv_standard_headers(TARGET): the standard headers most of the code includes
+# are parsed once per library or program rather than once per file.
+function(qv_standard_headers name)
+    target_precompile_headers(${name} PRIVATE <algorithm> <cmath> <cstdint> <functional> <map> <memory>
+                                              <optional> <string> <vector>)
+endfunction()
+
 # qv_library(NAME DIR [DEPS ...]): one static library for one source folder.
 # Its headers are reachable only through its own include directory, so a
 # folder that includes a header of a folder it does not depend on fails to
@@ -8,6 +15,7 @@ function(qv_library name dir)
         add_library(${name} STATIC ${srcs})
         target_include_directories(${name} PUBLIC "${dir}")
         target_link_libraries(${name} PUBLIC ${ARGN})
+        qv_standard_headers(${name})
     else()
         add_library(${name} INTERFACE)
         target_include_directories(${name} INTERFACE "${dir}")
@@ -30,15 +38,24 @@ if(CMAKE_CROSSCOMPILING_EMULATOR)
     list(APPEND QV_TEST_ENV "QV_TEST_EMULATOR=${emulator}")
 endif()
 
-# qv_test(NAME DIR LABEL [DEPS ...]): one GoogleTest binary for one test folder,
-# its tests labelled LABEL (ctest -L LABEL runs one area).
+# qv_test(NAME DIR LABEL [DEPS ...] [EXCLUDE FILE ...]): one GoogleTest binary
+# for one test folder, its tests labelled LABEL (ctest -L LABEL runs one
+# area); the files named after EXCLUDE (in DIR) are left out.
 function(qv_test name dir label)
+    cmake_parse_arguments(PARSE_ARGV 3 T "" "" "EXCLUDE")
     file(GLOB srcs CONFIGURE_DEPENDS "${dir}/*.cpp")
+    foreach(file ${T_EXCLUDE})
+        list(REMOVE_ITEM srcs "${dir}/${file}")
+    endforeach()
     if(NOT srcs)
         return()
     endif()
     add_executable(${name} ${srcs})
-    target_link_libraries(${name} PRIVATE ${ARGN} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    target_link_libraries(${name} PRIVATE ${T_UNPARSED_ARGUMENTS} GTest::gtest GTest::gmock GTest::gtest_main qv_test_support)
+    # GoogleTest's header (and the standard headers most tests use) are most of
+    # what a test file costs to compile: they are parsed once per test program.
+    target_precompile_headers(${name} PRIVATE <gtest/gtest.h> <algorithm> <cmath> <filesystem> <functional>
+                              <memory> <string> <vector>)
     qv_discover_tests(${name} ${label})
 endfunction()
 

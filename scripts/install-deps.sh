@@ -20,7 +20,7 @@ if [ "${1:-}" = "--tests" ]; then
   # compiler, its emulator and the cross build's libraries (Debian's arm64
   # packages, installed beside the host's).
   pkgs+=(clang-format-14 openssl g++-aarch64-linux-gnu qemu-user)
-  arm64_pkgs+=(libjsoncpp-dev:arm64)
+  arm64_pkgs+=(libjsoncpp-dev:arm64 libcurl4-openssl-dev:arm64 libpng-dev:arm64 libpugixml-dev:arm64)
 fi
 if [ "${1:-}" = "--tools" ]; then
   # Only for remaking the assets: vector drawing and sound synthesis; and

@@ -30,9 +30,10 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs" --target quorvel replay_tests
 ctest --preset release -L replay -j "$jobs"
 
-# The portable libraries (engine base, foundation, levels, board rules)
-# cross-built for ARM64, their tests run under qemu's user-mode emulator: the
-# same seed plays the same game on the processors phones use.
+# Everything without desktop-only code (the engine on the null renderer, the
+# game's libraries, the headless game binary) cross-built for ARM64, its tests
+# and the recorded games run under qemu's user-mode emulator: the same seed and
+# the same recording play the same game on the processors phones use.
 cmake --preset arm64 >/dev/null
 cmake --build --preset arm64 -j "$jobs"
 ctest --preset arm64 -j "$jobs"

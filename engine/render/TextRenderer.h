@@ -4,7 +4,9 @@
 // "noteworthy.ttc"); each is looked for under "fonts/" in the resources, then
 // in the font map, and otherwise falls back to a Debian font. Characters the
 // font lacks (Cyrillic, Hangul, Kana in a Latin font) are drawn with the first
-// font of the fallback chain that has them.
+// font of the fallback chain that has them. A build without SDL2_ttf (the
+// portable build under the null renderer) measures text by fixed metrics and
+// draws it transparent instead (TextMeasureStandIn.cpp).
 #include <map>
 #include <set>
 #include <string>
@@ -64,6 +66,8 @@ private:
     struct Layout;
 
     TextRenderer();
+    // The Debian fonts tried after the main one and the font map's fallbacks.
+    static std::vector<Face> defaultFallbacks();
     Face resolve(const std::string& name);
     TTF_Font* open(const Face& face, int size);
     bool layout(const std::string& utf8, const TextDefinition& def, Layout& out);

@@ -1,6 +1,8 @@
 #include "services/Application.h"
 
+#if ENG_HAVE_SDL
 #include <SDL.h>
+#endif
 
 #include <array>
 #include <cstdlib>
@@ -138,9 +140,11 @@ void Application::setLanguageOverride(const std::string& code) {
 }
 
 void Application::showMessageBox(const std::string& message, const std::string& title) {
+#if ENG_HAVE_SDL
     if (!headless_ && SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title.c_str(),
                                                message.c_str(), nullptr) == 0)
         return;
+#endif
     log("MessageBox: %s: %s", title.c_str(), message.c_str());
 }
 

@@ -5,7 +5,9 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "services/AudioNullBackend.h"
+#if ENG_HAVE_SDL
 #include "services/AudioSdlBackend.h"
+#endif
 #include "services/FileUtils.h"
 
 namespace eng {
@@ -39,7 +41,11 @@ AudioBackend& AudioEngine::backend() {
     if (!backend_) {
         if (!forceNull_) {
             std::string error;
+#if ENG_HAVE_SDL
             backend_ = AudioSdlBackend::open(error);
+#else
+            error = "this build has no SDL_mixer";
+#endif
             if (!backend_) log("AudioEngine: no audio device (%s), sounds are off", error.c_str());
         }
         if (!backend_) backend_ = std::make_unique<AudioNullBackend>();

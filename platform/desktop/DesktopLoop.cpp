@@ -9,8 +9,8 @@
 #include "DesktopBoardInput.h"
 #include "DesktopInput.h"
 #include "DesktopWindow.h"
+#include "HeadlessLoop.h"
 #include "OffscreenGL.h"
-#include "RunSession.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "input/Accelerometer.h"
@@ -138,15 +138,7 @@ eng::Renderer* DesktopLoop::takeOffscreen() {
 }
 
 void DesktopLoop::frameEnded() {
-    auto& director = eng::Director::getInstance();
-    const long frame = static_cast<long>(director.getTotalFrames());
-    const bool last =
-        quit_ || director.isEnding() || (options_.frames >= 0 && frame >= options_.frames);
-    if (RunSession* session = RunSession::current()) session->frameEnded(frame, last);
-    if (options_.crashAfter > 0 && frame >= options_.crashAfter) {
-        eng::log("Quorvel: aborting after frame %ld, as asked", frame);
-        std::abort();
-    }
+    desktopFrameEnded(options_, quit_);
 }
 
 namespace {

@@ -16,6 +16,7 @@
 //   store and opened with next time.
 #include <SDL.h>
 
+#include "WindowNotices.h"
 #include "base/Ref.h"
 #include "render/GLView.h"
 
@@ -24,16 +25,12 @@ class GLRenderer;
 class Scene;
 }  // namespace eng
 
-class DesktopWindow {
+class DesktopWindow : public WindowNotices {
 public:
-    // The notification posted after the design size changed.
-    static constexpr const char* kResizedNotification = "WindowResized";
     // Settings keys: the windowed size in points, and whether the game filled the screen.
     static constexpr const char* kWidthKey = "DESKTOP_WINDOW_WIDTH";
     static constexpr const char* kHeightKey = "DESKTOP_WINDOW_HEIGHT";
     static constexpr const char* kFullscreenKey = "DESKTOP_FULLSCREEN";
-    // The tag of a scene whose screens place themselves again on "WindowResized".
-    static constexpr int kPlacesItselfTag = 0x5EA7;
 
     // `remember`: the size and the full-screen choice are stored (a player's
     // window; not one whose size came from the command line).

@@ -3,13 +3,13 @@
 #include <memory>
 
 #include "DesktopSheets.h"
-#include "DesktopWindow.h"
 #include "PlayReport.h"
 #include "QvAppDelegate.h"
 #include "QvPlatformeManager.h"
 #include "QvPoolBoardViewFactory.h"
 #include "QvPoolManager.h"
 #include "SandboxLayer.h"
+#include "WindowNotices.h"
 #include "base/Log.h"
 #include "core/Director.h"
 #include "render/SpriteFrameCache.h"
@@ -56,7 +56,7 @@ bool startSandbox(const DesktopOptions& options) {
     layer->setReport(&report);
     setPlayReportSource([](PlayReport& r) { r = report; });
     auto* scene = eng::Scene::create();
-    scene->setTag(DesktopWindow::kPlacesItselfTag);  // the layer follows the window itself
+    scene->setTag(WindowNotices::kPlacesItselfTag);  // the layer follows the window itself
     scene->addChild(layer);
     director.runWithScene(scene);
     return true;

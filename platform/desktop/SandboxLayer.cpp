@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "DesktopWindow.h"
 #include "ElementPref.h"
 #include "PlayReport.h"
 #include "QvBoardCursor.h"
@@ -15,6 +14,7 @@
 #include "QvJSONFileHelper.h"
 #include "QvLevelManager.h"
 #include "SandboxAutoplay.h"
+#include "WindowNotices.h"
 #include "base/Log.h"
 #include "base/Random.h"
 #include "core/Director.h"
@@ -134,7 +134,7 @@ void SandboxLayer::onEnter() {
     eng::NotificationCenter::getInstance().addObserver(
         this, "FieldRefresh", [this](eng::Ref* sender) { fieldRefresh(sender); });
     setRunProbe(this);
-    eng::NotificationCenter::getInstance().addObserver(this, DesktopWindow::kResizedNotification,
+    eng::NotificationCenter::getInstance().addObserver(this, WindowNotices::kResizedNotification,
                                                        [this](eng::Ref*) { relayout(); });
     // The grid overlay comes with the board's first entry: start after it.
     startBoard();
@@ -144,7 +144,7 @@ void SandboxLayer::onExit() {
     clearRunProbe(this);
     eng::NotificationCenter::getInstance().removeObserver(this, "FieldRefresh");
     eng::NotificationCenter::getInstance().removeObserver(this,
-                                                          DesktopWindow::kResizedNotification);
+                                                          WindowNotices::kResizedNotification);
     eng::Layer::onExit();
 }
 

@@ -13,7 +13,11 @@
 #include "ContactSheetScene.h"
 #include "CreditsScene.h"
 #include "DesktopLifecycle.h"
+#if QV_DESKTOP_WINDOW
 #include "DesktopLoop.h"
+#else
+#include "HeadlessLoop.h"
+#endif
 #include "DesktopOptions.h"
 #include "DesktopSheets.h"
 #include "LaunchAutoplay.h"
@@ -106,7 +110,11 @@ int main(int argc, char** argv) {
 
     // The board's sheets decode while the window and its GL context open.
     if (!options.level.empty()) preloadSheetsForWidth(options.width);
+#if QV_DESKTOP_WINDOW
     DesktopLoop loop(options);
+#else
+    HeadlessLoop loop(options);  // a build without a window system plays headless only
+#endif
     // Whatever a scene made before it failed (a canvas's render texture) is
     // still in the autorelease pool: it is released on every way out, while
     // the drawing context it belongs to is still open.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FrameFixture.h"
+#include "TestSupport.h"
 #include "actions/ActionInstant.h"
 #include "actions/ActionInterval.h"
 #include "actions/ActionMotion.h"
@@ -199,7 +200,7 @@ TEST_F(NodeTest, UserObjectIsRetained) {
 
 #ifndef NDEBUG
 TEST(NodeDeathTest, AddingAChildThatHasAParentAsserts) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, qvtest::deathTestStyle());
     EXPECT_DEATH(
         {
             Node* a = Node::create();

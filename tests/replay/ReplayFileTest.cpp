@@ -13,6 +13,7 @@
 
 #include "ReplayFile.h"
 #include "ReplayRecorder.h"
+#include "TestSupport.h"
 
 namespace fs = std::filesystem;
 
@@ -193,7 +194,7 @@ TEST(ReplayRecorder, ACrashLeavesTheWholeLinesSoFarUnderACrashName) {
 }
 
 TEST(ReplayRecorder, AFaultWritesTheCrashReplayAndStillKillsTheProcess) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    GTEST_FLAG_SET(death_test_style, qvtest::deathTestStyle());
     // The same folder in the child that dies (a fresh run of this program)
     // and here: in this build's test data when the tests are run by CTest.
     const char* data = std::getenv("QUORVEL_DATA_DIR");

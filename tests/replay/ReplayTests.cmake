@@ -32,3 +32,9 @@ replay_check(determinism_stage_mode pinned 5157aa3483054a80 --play 0 --stage 0 -
 # a stage game and a moves game to its game over end on the same hash either way.
 replay_check(comfort_stage_mode comfort --play 0 --stage 0 --seed 7 --autoplay 60)
 replay_check(comfort_moves_screen comfort --play 6 --seed 5 --autoplay 30)
+# Games recorded by the x86-64 desktop build, kept here: every build, on every
+# processor (the ARM64 cross build under emulation too), replays them frame by
+# frame to the same state and the same final hash as the pins above.
+set(qv_kept "${CMAKE_CURRENT_LIST_DIR}/recorded")
+replay_check(replay_kept_sandbox kept "${qv_kept}/sandbox-level-1-seed-7-x86-64.qvr" 6c5f919fbbdaef93)
+replay_check(replay_kept_stage_mode kept "${qv_kept}/stage-0-seed-7-x86-64.qvr" 5157aa3483054a80)

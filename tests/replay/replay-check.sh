@@ -12,11 +12,19 @@
 #                          motion and larger text on as with both off, and keeps them on
 #   crash ARGS...          a game that aborts leaves replays/crash-*.qvr in its data
 #                          folder, named on the log; it replays identically up to the crash
+#   kept FILE HASH         a recording kept in the tests (made by another build, on
+#                          another processor) replays identically and ends on state hash HASH
+#
+# QUORVEL runs through QV_TEST_EMULATOR when that is set (a cross build's tests).
 set -u
 bin=$1 work=$2 case=$3
 shift 3
 rm -rf "$work" && mkdir -p "$work" || exit 1
 cd "$work" || exit 1
+
+game() {
+    ${QV_TEST_EMULATOR:-} "$bin" "$@"
+}
 
 fail() {
     echo "FAIL: $*"
@@ -28,12 +36,12 @@ hash_of() {
 }
 
 record() {
-    "$bin" --headless --fast --data-dir data "$@" --record game.qvr --report recorded.json \
+    game --headless --fast --data-dir data "$@" --record game.qvr --report recorded.json \
         >record.log 2>&1 || { tail -n 5 record.log; fail "the recorded game did not end well"; }
 }
 
 replay() {
-    "$bin" --headless --fast --replay "$1" --report replayed.json >replay.log 2>&1
+    game --headless --fast --replay "$1" --report replayed.json >replay.log 2>&1
 }
 
 case $case in
@@ -90,9 +98,9 @@ refused)
         grep "^replay: $f.qvr: " replay.log || fail "$f.qvr: the line does not name the file"
     done
     grep -q 'truncated' replay.log && fail "a missing file called truncated"
-    "$bin" --headless --fast --replay truncated.qvr 2>&1 | grep -q 'truncated' || fail "no word of truncation"
-    "$bin" --headless --fast --replay future.qvr 2>&1 | grep -q 'format version 99' || fail "no word of the version"
-    "$bin" --headless --fast --replay picture.qvr 2>&1 | grep -q 'not a replay' || fail "no word of a non-replay"
+    game --headless --fast --replay truncated.qvr 2>&1 | grep -q 'truncated' || fail "no word of truncation"
+    game --headless --fast --replay future.qvr 2>&1 | grep -q 'format version 99' || fail "no word of the version"
+    game --headless --fast --replay picture.qvr 2>&1 | grep -q 'not a replay' || fail "no word of a non-replay"
     ;;
 comfort)
     record "$@"
@@ -107,13 +115,21 @@ comfort)
     echo "state hash $on either way"
     ;;
 crash)
-    "$bin" --headless --fast --data-dir data "$@" >crash.log 2>&1 && fail "the game did not crash"
+    game --headless --fast --data-dir data "$@" >crash.log 2>&1 && fail "the game did not crash"
     file=$(ls data/replays/crash-*.qvr 2>/dev/null | head -n 1)
     [ -n "$file" ] || { tail -n 5 crash.log; fail "no crash replay in data/replays"; }
     grep -q "the inputs so far are in .*$(basename "$file")" crash.log || fail "the log does not name $file"
     [ -z "$(ls data/replays | grep -v '^crash-[0-9]\{8\}-[0-9]\{6\}\.qvr$')" ] || fail "other files left in replays: $(ls data/replays)"
     replay "$file" || { tail -n 5 replay.log; fail "the crash replay exited with $?"; }
     grep '^replay: identical (.* up to the crash)' replay.log || fail "not identical up to the crash"
+    ;;
+kept)
+    file=$1 want=$2
+    replay "$file" || { tail -n 5 replay.log; fail "the kept replay exited with $?"; }
+    grep -q '^replay: identical' replay.log || fail "no \"replay: identical\" line"
+    got=$(hash_of replayed.json)
+    [ "$got" = "$want" ] || fail "the replay ended on state hash $got, recorded $want"
+    grep '^replay:' replay.log
     ;;
 *)
     fail "unknown case $case"

@@ -32,6 +32,10 @@ void writeFile(const std::string& path, const std::string& contents) {
     out << contents;
 }
 
+const char* deathTestStyle() {
+    return std::getenv("QV_TEST_EMULATOR") ? "fast" : "threadsafe";
+}
+
 bool glRequired() {
     const char* v = std::getenv("QV_REQUIRE_GL");
     return v && std::string(v) == "1";

@@ -39,6 +39,11 @@ struct ChildResult {
 // through the emulator named by QV_TEST_EMULATOR when the tests run in one.
 ChildResult runChild(const std::string& program, const std::vector<std::string>& args);
 
+// The death-test style: "threadsafe" runs the program again for the child,
+// which a program run by an emulator (a cross build's tests) cannot do; there
+// the child is forked ("fast").
+const char* deathTestStyle();
+
 // The test command installs off-screen GL, so there (QV_REQUIRE_GL=1) a
 // context that cannot be made fails the drawing tests; a bare build without
 // the GL packages skips them.
