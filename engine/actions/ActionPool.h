@@ -1,14 +1,9 @@
 #pragma once
-// Where actions (and the action manager's per-node entries) live: blocks cut
-// one after another from large chunks, so that the actions a node is given
-// together (a repeat, its sequence, the moves inside) sit side by side, with
-// no allocator headers between them, and a frame stepping thousands of them
-// walks memory in order. A freed block goes back to a list of its size and
-// is handed out again first. Blocks of more than kLargest bytes, and every
-// block in a build with AddressSanitizer (which must see each allocation on
-// its own to catch a use after free), come from the ordinary heap.
-//
-// Actions belong to the main thread, like everything that steps them.
+// Where actions (and the action manager's per-node entries) live: block
+// pools (base/BlockPool.h), so that the actions a node is given together (a
+// repeat, its sequence, the moves inside) sit side by side and a frame
+// stepping thousands of them walks memory in order. Blocks of more than
+// kLargest bytes come from the ordinary heap.
 #include <cstddef>
 
 namespace eng::actionpool {

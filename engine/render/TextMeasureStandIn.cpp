@@ -8,31 +8,11 @@
 
 #include "base/Log.h"
 #include "render/TextRenderer.h"
+#include "render/Utf8.h"
 
 namespace eng {
 
 namespace {
-
-// Code points of UTF-8 text; a broken sequence counts as one character per byte.
-std::vector<char32_t> codePoints(const std::string& s) {
-    std::vector<char32_t> out;
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const auto* end = p + s.size();
-    while (p < end) {
-        unsigned c = *p;
-        int extra = c < 0x80 ? 0 : (c >> 5) == 6 ? 1 : (c >> 4) == 14 ? 2 : (c >> 3) == 30 ? 3 : -1;
-        if (extra < 0 || end - p <= extra) {
-            out.push_back(0xFFFD);
-            ++p;
-            continue;
-        }
-        char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-        for (int i = 1; i <= extra; ++i) cp = (cp << 6) | (p[i] & 0x3F);
-        out.push_back(cp);
-        p += extra + 1;
-    }
-    return out;
-}
 
 bool isCjk(char32_t c) {
     return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
@@ -65,7 +45,7 @@ Size TextRenderer::measureText(const std::string& utf8, const TextDefinition& de
     const int size = std::max(1, static_cast<int>(std::lround(def.fontSize)));
     const int maxWidth = static_cast<int>(def.dimensions.width);
     int lines = 1, line = 0, widest = 0;
-    for (char32_t c : codePoints(utf8)) {
+    for (char32_t c : decodeUtf8(utf8)) {
         if (c == '\n') {
             widest = std::max(widest, line);
             line = 0;

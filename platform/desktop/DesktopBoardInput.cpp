@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DesktopArrows.h"
 #include "DesktopInput.h"
 #include "QvBaseGameLayer.h"
 #include "QvBoardCursor.h"
@@ -14,43 +15,8 @@ namespace {
 
 using Dir = QvBoardCursor::Direction;
 
-bool arrow(SDL_Keycode k, Dir& d) {
-    switch (k) {
-        case SDLK_LEFT:
-            d = QvBoardCursor::DIR_LEFT;
-            return true;
-        case SDLK_RIGHT:
-            d = QvBoardCursor::DIR_RIGHT;
-            return true;
-        case SDLK_UP:
-            d = QvBoardCursor::DIR_UP;
-            return true;
-        case SDLK_DOWN:
-            d = QvBoardCursor::DIR_DOWN;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool pad(Uint8 b, Dir& d) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            d = QvBoardCursor::DIR_LEFT;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            d = QvBoardCursor::DIR_RIGHT;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            d = QvBoardCursor::DIR_UP;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            d = QvBoardCursor::DIR_DOWN;
-            return true;
-        default:
-            return false;
-    }
-}
+using desktopArrows::arrow;
+using desktopArrows::pad;
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "DesktopArrows.h"
 #include "DesktopInput.h"
 #include "ui/FocusModel.h"
 
@@ -13,43 +14,8 @@ eng::FocusModel& focus() {
     return eng::FocusModel::getInstance();
 }
 
-bool arrow(SDL_Keycode k, Dir& d) {
-    switch (k) {
-        case SDLK_LEFT:
-            d = Dir::Left;
-            return true;
-        case SDLK_RIGHT:
-            d = Dir::Right;
-            return true;
-        case SDLK_UP:
-            d = Dir::Up;
-            return true;
-        case SDLK_DOWN:
-            d = Dir::Down;
-            return true;
-        default:
-            return false;
-    }
-}
-
-bool pad(Uint8 b, Dir& d) {
-    switch (b) {
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            d = Dir::Left;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            d = Dir::Right;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            d = Dir::Up;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            d = Dir::Down;
-            return true;
-        default:
-            return false;
-    }
-}
+using desktopArrows::arrow;
+using desktopArrows::pad;
 
 // Ids of what holds a press: keys by their code, pad buttons apart from them.
 constexpr int kPadPress = 0x40000000;
