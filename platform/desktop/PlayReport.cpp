@@ -72,6 +72,8 @@ std::string PlayReport::toJson() const {
         p["cell_seconds"] = player->cellSeconds;
         p["combo_think_share"] = player->comboHurry;
         p["longest_chain"] = player->longest;
+        // Places taken in by one think time; 0: the whole board at once.
+        p["places_per_look"] = player->choice == PlayerModel::Choice::FirstSeen ? player->looks : 0;
         v["player"] = p;
     }
     if (mode == 0) {

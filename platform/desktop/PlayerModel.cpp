@@ -233,7 +233,8 @@ int PlayerModel::cellFrames() const {
     return std::max(1, static_cast<int>(std::lround(cellSeconds * 60)));
 }
 
-Chain PlayerModel::chooseFrom(const BoardCopy& board, const std::vector<long>& starts) const {
+PlayerModel::Sight PlayerModel::lookFrom(const BoardCopy& board,
+                                         const std::vector<long>& starts) const {
     const int cells = board.columns * board.rows;
     if (cells <= 0) return {};
     std::vector<int> order;
@@ -250,13 +251,20 @@ Chain PlayerModel::chooseFrom(const BoardCopy& board, const std::vector<long>& s
         const int span = std::max(1, longest - 2);
         const int traced =
             3 + static_cast<int>(std::abs(starts.empty() ? 0 : starts[0]) / 7 % span);
-        // Looks around the first places until a chain shows up.
-        for (int i = 0; i < cells; ++i) {
-            const int cell = (order[static_cast<std::size_t>(i) % order.size()] +
-                              i / static_cast<int>(order.size())) %
-                             cells;
+        // One look takes in the places of `order`; each look after it moves
+        // one cell on from each of them, until a chain shows up. A board
+        // without any chain is not searched look by look: the rules deal a
+        // new one, and the player waits for it.
+        bool any = false;
+        for (int cell = 0; cell < cells && !any; ++cell)
+            any = !longestWithin(board, cell / board.rows, cell % board.rows, 3, kFollowUpBudget)
+                       .empty();
+        if (!any) return {};
+        const int per = static_cast<int>(order.size());
+        for (int i = 0; i < cells * per; ++i) {
+            const int cell = (order[static_cast<std::size_t>(i % per)] + i / per) % cells;
             Chain chain = longestFrom(board, cell / board.rows, cell % board.rows, traced);
-            if (!chain.empty()) return chain;
+            if (!chain.empty()) return {std::move(chain), 1 + i / per, 0};
         }
         return {};
     }
@@ -270,14 +278,14 @@ Chain PlayerModel::chooseFrom(const BoardCopy& board, const std::vector<long>& s
         // Nothing where they looked: they look over the whole board.
         PlayerModel everywhere = *this;
         everywhere.looks = 0;
-        return everywhere.chooseFrom(board, {starts.front()});
+        return everywhere.lookFrom(board, {starts.front()});
     }
     if (seen.empty()) return {};
     // The stable sort keeps the first seen of equal worth: no bias to a corner
     // beyond where the player happened to look first.
     std::stable_sort(seen.begin(), seen.end(),
                      [](const auto& a, const auto& b) { return a.first > b.first; });
-    if (choice == Choice::Longest) return seen.front().second;
+    if (choice == Choice::Longest) return {seen.front().second, 1, 0};
 
     double bestScore = -1;
     Chain best;
@@ -290,5 +298,5 @@ Chain PlayerModel::chooseFrom(const BoardCopy& board, const std::vector<long>& s
             best = seen[i].second;
         }
     }
-    return best;
+    return {best, 1, 0};
 }

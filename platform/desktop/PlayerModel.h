@@ -61,7 +61,29 @@ struct PlayerModel {
         for (long& s : starts) s = draw();
         return chooseFrom(board, starts);
     }
-    Chain chooseFrom(const BoardCopy& board, const std::vector<long>& starts) const;
+    Chain chooseFrom(const BoardCopy& board, const std::vector<long>& starts) const {
+        return lookFrom(board, starts).chain;
+    }
+
+    // What a player saw and what it cost them: a player who looks at a few
+    // places at a time (the casual one) and finds nothing there takes another
+    // look at the next places, each look another think time of their own.
+    struct Sight {
+        Chain chain;
+        int looks = 1;        // the first look is the think time already spent
+        int extraFrames = 0;  // the think time of the looks after the first
+    };
+    template <class Draw>
+    Sight look(const BoardCopy& board, bool comboRunning, Draw&& draw) const {
+        std::vector<long> starts(static_cast<std::size_t>(looks > 0 ? looks : 1));
+        for (long& s : starts) s = draw();
+        Sight sight = lookFrom(board, starts);
+        for (int i = 1; i < sight.looks; ++i)
+            sight.extraFrames += thinkFrames(draw(), comboRunning);
+        return sight;
+    }
+    // The chain and the number of looks; `extraFrames` is left at 0.
+    Sight lookFrom(const BoardCopy& board, const std::vector<long>& starts) const;
 };
 
 // How a chain is worth to a player who knows the rules: its cells, the cells

@@ -147,9 +147,43 @@ bool SandboxAutoplay::step() {
         wait_ = model_->thinkFrames(draw(), comboRunning_ && comboRunning_());
         return false;
     }
+    if (looking_) {
+        // The chain found after more looks: played if the board still holds it.
+        looking_ = false;
+        const BoardCopy board = BoardCopy::of(*game_->getLogic());
+        const int shape = board.inside(chain_[0].first, chain_[0].second)
+                              ? board.at(chain_[0].first, chain_[0].second)
+                              : -1;
+        const bool still = shape >= 0 && std::all_of(chain_.begin(), chain_.end(), [&](auto cell) {
+                               return board.inside(cell.first, cell.second) &&
+                                      board.at(cell.first, cell.second) == shape;
+                           });
+        if (!still) {
+            thought_ = false;  // think again about the board as it is now
+            return false;
+        }
+        thought_ = false;
+        chainless_ = 0;
+        touch(0, chain_.front());
+        next_ = 1;
+        sliding_ = true;
+        wait_ = model_->cellFrames();
+        return false;
+    }
     thought_ = false;
     if (model_) {
-        chain_ = model_->choose(BoardCopy::of(*game_->getLogic()), [this] { return draw(); });
+        const PlayerModel::Sight sight =
+            model_->look(BoardCopy::of(*game_->getLogic()), comboRunning_ && comboRunning_(),
+                         [this] { return draw(); });
+        chain_ = sight.chain;
+        if (!chain_.empty() && sight.extraFrames > 0) {
+            // Nothing where the player looked first: the further looks take
+            // their own time before the finger goes down.
+            looking_ = true;
+            thought_ = true;
+            wait_ = sight.extraFrames;
+            return false;
+        }
     } else {
         // Start from a random cell so that the game does not always play the
         // same corner.

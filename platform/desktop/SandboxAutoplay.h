@@ -64,4 +64,5 @@ private:
     const PlayerModel* model_ = nullptr;
     std::function<bool()> comboRunning_;
     bool thought_ = false;  // the model has thought about the settled board
+    bool looking_ = false;  // the model is taking further looks before it plays chain_
 };

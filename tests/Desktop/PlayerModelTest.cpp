@@ -116,6 +116,38 @@ TEST(PlayerModel, EachPlayerChoosesAsItsModelSays) {
     for (const PlayerModel& m : PlayerModel::all()) EXPECT_TRUE(m.choose(none, draw).empty());
 }
 
+TEST(PlayerModel, TheCasualPlayerPaysForEveryFurtherLook) {
+    // The only chain is the column of 1s (cells 0-2); cells 9, 10 and 11 (the
+    // last column) show none, so the casual player needs a second look.
+    const BoardCopy b = board({"1567", "1890", "1234"}, DROP_DOWN);
+    auto drawing = [](std::vector<long> values) {
+        return [values, i = std::size_t{0}]() mutable { return values[i++ % values.size()]; };
+    };
+    const PlayerModel& casual = *PlayerModel::find("casual");
+    const PlayerModel::Sight missed = casual.look(b, false, drawing({11, 10, 9, 500}));
+    EXPECT_EQ(missed.chain, (Chain{{0, 0}, {0, 1}, {0, 2}}));
+    EXPECT_EQ(missed.looks, 2);
+    EXPECT_EQ(missed.extraFrames, casual.thinkFrames(500, false));
+
+    // Looking first where the chain is costs nothing more.
+    const PlayerModel::Sight seen = casual.look(b, false, drawing({0, 10, 9, 500}));
+    EXPECT_EQ(seen.chain.size(), 3u);
+    EXPECT_EQ(seen.looks, 1);
+    EXPECT_EQ(seen.extraFrames, 0);
+
+    // Players who take in the board at once find it within their one think time.
+    for (const char* name : {"average", "expert"}) {
+        const PlayerModel::Sight sight = PlayerModel::find(name)->look(b, false, drawing({11}));
+        EXPECT_EQ(sight.chain.size(), 3u) << name;
+        EXPECT_EQ(sight.extraFrames, 0) << name;
+    }
+    // A board without a chain is not searched look after look: the rules deal a new one.
+    const PlayerModel::Sight none =
+        casual.look(board({"12", "34"}, DROP_DOWN), false, drawing({0}));
+    EXPECT_TRUE(none.chain.empty());
+    EXPECT_EQ(none.extraFrames, 0);
+}
+
 TEST(PlayerModel, PacesRankBySkillAndTheExpertHurriesInACombo) {
     const PlayerModel& casual = *PlayerModel::find("casual");
     const PlayerModel& average = *PlayerModel::find("average");

@@ -406,7 +406,8 @@ def fmt(v, digits=1):
 
 CHOICE = {
     "casual": "looks at 3 places and plays the first chain of 3 or more it sees, traced 3 to "
-              "5 long",
+              "5 long; where those show none it looks again at the next places, another think "
+              "time each look, until one does",
     "average": "looks at 16 places and plays the longest chain, boosts it sets off and boosts "
                "it makes counted in",
     "expert": "looks at every cell; weighs its 8 best chains by the best chain a copy of the "
@@ -428,7 +429,8 @@ def write_report(out, args, reports, stages, levels, modes, band, invariants, ga
     lines += ["## The players", "",
               "Each plays through real touches at a human pace in game time (the level bar "
               "drains in game time). Think: the time to find a move once the board is still "
-              "(mean, plus or minus the spread); finger: the time from one cell of a chain to "
+              "(mean, plus or minus the spread; a player who takes in a few places at a time "
+              "spends it again on every further look); finger: the time from one cell of a chain to "
               "the next.", "",
               "| player | think (s) | finger (s per cell) | longest chain | how it chooses |",
               "|---|---|---|---|---|"]
@@ -440,6 +442,8 @@ def write_report(out, args, reports, stages, levels, modes, band, invariants, ga
         think = "%.2f ± %.2f" % (pace["think_seconds"], pace["think_spread_seconds"])
         if pace["combo_think_share"] != 1:
             think += " (× %.1f while a combo runs)" % pace["combo_think_share"]
+        if pace.get("places_per_look"):
+            think += " per look of %d places" % pace["places_per_look"]
         lines.append("| %s | %s | %.2f | %d | %s |" % (p, think, pace["cell_seconds"],
                                                        pace["longest_chain"], CHOICE[p]))
     lines += [""]

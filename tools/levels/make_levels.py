@@ -58,15 +58,20 @@ DESIGNS = {
     "16": (6, 8, ["left", "right"], 13, 5, 24),
     # stage 3: random slides, lines through the middle
     "13": (7, 8, ["centre_v"], 1, 5, 28),
-    "12": (7, 7, ["split_cols"], 1, 5, 30),
+    # 12, 14, 15, 19 and 20_w also open a late stage, where a slow player
+    # meets them at the slowest drain, but are met fourth or sixth earlier on,
+    # at up to eight times the drain. Six shapes leave few easy chains: a
+    # player who looks at a few places at a time looks again and again, one
+    # who sees the whole board still finds one. Their targets are kept low
+    # enough for the fast player at the higher drain; 14 is a still board of
+    # the full size, so that even with six shapes long chains turn up.
+    "12": (7, 7, ["split_cols"], 1, 6, 28),
     "10": (6, 8, ["up", "down"], 14, 5, 28),
-    "14": (7, 8, ["centre_h", "centre_v"], 1, 5, 34),
+    "14": (8, 9, ["centre_h", "centre_v"], 2, 6, 27),
     "1_w": (7, 7, ["down"], 2, 4, 22),
     # stage 4: pulsing boards
     "21": (6, 6, ["down"], 15, 5, 30),
-    # 15, 14, 19 and 20_w also open a late stage, but are met fourth or sixth
-    # earlier on, at up to eight times the drain: their targets are set there
-    "15": (6, 7, ["centre_v"], 15, 4, 34),
+    "15": (6, 9, ["centre_v"], 15, 6, 26),
     "4_w": (7, 7, ["up"], 0, 4, 24),
     "2_w": (8, 8, ["down"], 0, 4, 30),
     # stage 5: the tour around the screen
@@ -86,9 +91,9 @@ DESIGNS = {
     "9_w": (7, 8, ["down", "left"], 2, 5, 30),
     "4_h": (7, 7, ["up"], 0, 5, 34),
     # stage 9: slide and turn at once
-    "19": (6, 7, ["split_cols"], 9, 6, 27),
+    "19": (7, 7, ["split_cols"], 9, 6, 26),
     "11_h": (7, 6, ["centre_h"], 14, 5, 32),
-    "20_w": (7, 7, ["centre_h"], 5, 5, 37),
+    "20_w": (7, 7, ["centre_h"], 5, 6, 28),
     # stage 10
     "10_h": (6, 8, ["up", "down"], 14, 6, 34),
     "15_w": (6, 7, ["centre_v"], 15, 5, 32),
