@@ -16,6 +16,7 @@
 #include "QvGame.h"
 #include "QvGameLogic.h"
 #include "SandboxWindowFixture.h"
+#include "SdlTestEvents.h"
 #include "scene/Layer.h"
 
 using namespace eng;
@@ -72,8 +73,7 @@ public:
 class BoardCursorTest : public qvtest::SandboxWindowFixture {
 protected:
     void TearDown() override {
-        if (joystick) SDL_JoystickClose(joystick);
-        if (virtualPad >= 0) SDL_JoystickDetachVirtual(virtualPad);
+        pad.close();
         qvtest::SandboxWindowFixture::TearDown();
     }
 
@@ -160,41 +160,28 @@ protected:
 
     // A gamepad on SDL's virtual joystick, opened by the loop.
     void attachPad() {
-        SDL_VirtualJoystickDesc desc;
-        SDL_zero(desc);
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Quorvel test pad";
-        virtualPad = SDL_JoystickAttachVirtualEx(&desc);
-        ASSERT_GE(virtualPad, 0) << SDL_GetError();
-        joystick = SDL_JoystickOpen(virtualPad);
-        ASSERT_TRUE(joystick);
+        ASSERT_TRUE(pad.attach()) << SDL_GetError();
         step(1);
     }
     void padButton(SDL_GameControllerButton b) {
-        SDL_JoystickSetVirtualButton(joystick, b, 1);
+        pad.button(b, true);
         step(1);
-        SDL_JoystickSetVirtualButton(joystick, b, 0);
+        pad.button(b, false);
         step(1);
     }
     // The left stick pushed fully (x right, y down as the stick counts) and let go.
     void flick(int x, int y) {
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX,
-                                   static_cast<Sint16>(x * 32767));
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY,
-                                   static_cast<Sint16>(y * 32767));
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(x * 32767));
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTY, static_cast<Sint16>(y * 32767));
         step(1);
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
-        SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+        pad.axis(SDL_CONTROLLER_AXIS_LEFTY, 0);
         step(1);
     }
 
     TouchRecorder* recorder = nullptr;
     int frame = 0;
-    int virtualPad = -1;
-    SDL_Joystick* joystick = nullptr;
+    qvtest::VirtualPad pad;
 };
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "QvOverlayPage.h"
 #include "QvStepGameLayer.h"
 #include "SandboxAutoplay.h"
+#include "SdlTestEvents.h"
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -93,8 +94,7 @@ protected:
         DesktopInput::get().setRecorder([this](const ReplayEvent& e) { recorded.push_back(e); });
     }
     void TearDown() override {
-        if (joystick) SDL_JoystickClose(joystick);
-        if (virtualPad >= 0) SDL_JoystickDetachVirtual(virtualPad);
+        pad.close();
         TouchDispatcher::getInstance().cancelAllTouches();
         DesktopInput::get().reset();
         Director::getInstance().reset();
@@ -123,13 +123,7 @@ protected:
         return done();
     }
     void pushKey(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mod;
-        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
-        SDL_PushEvent(&e);
+        qvtest::pushKey(SDL_GL_GetCurrentWindow(), key, down, mod);
     }
     // Down and up within a frame, then `after` frames.
     void tapKey(SDL_Keycode key, int after = 1, Uint16 mod = KMOD_NONE) {
@@ -187,8 +181,7 @@ protected:
     QvAppDelegate game;
     std::vector<std::string> log;
     std::vector<ReplayEvent> recorded;
-    int virtualPad = -1;
-    SDL_Joystick* joystick = nullptr;
+    qvtest::VirtualPad pad;
 
 private:
     LogSink quiet_;
@@ -349,31 +342,21 @@ TEST_F(KeyboardPlay, FocusMovesAndPressesOnTheMenuItsSettingsAndTheCredits) {
 
 TEST_F(KeyboardPlay, AGamepadMovesThePressesAndItsBackButtonIsRecorded) {
     QV_SKIP_WITHOUT_GL(launch());
-    SDL_VirtualJoystickDesc desc;
-    SDL_zero(desc);
-    desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-    desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-    desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-    desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-    desc.name = "Quorvel test pad";
-    virtualPad = SDL_JoystickAttachVirtualEx(&desc);
-    ASSERT_GE(virtualPad, 0) << SDL_GetError();
-    joystick = SDL_JoystickOpen(virtualPad);
-    ASSERT_TRUE(joystick);
+    ASSERT_TRUE(pad.attach()) << SDL_GetError();
     frames(1);
     auto button = [&](SDL_GameControllerButton b) {
-        SDL_JoystickSetVirtualButton(joystick, b, 1);
+        pad.button(b, true);
         frames(1);
-        SDL_JoystickSetVirtualButton(joystick, b, 0);
+        pad.button(b, false);
         frames(1);
     };
     QvMainMenu* m = menu();
     button(SDL_CONTROLLER_BUTTON_DPAD_LEFT);  // shows the ring
     EXPECT_EQ(focused(), m->getPlayButton());
     // The stick moves the focus once a push.
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
     frames(3);
-    SDL_JoystickSetVirtualAxis(joystick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    pad.axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
     frames(1);
     EXPECT_EQ(focused(), m->getEndlessButton());
     button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);

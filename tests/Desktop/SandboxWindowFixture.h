@@ -12,6 +12,7 @@
 #include "DesktopLoop.h"
 #include "Sandbox.h"
 #include "SandboxLayer.h"
+#include "SdlTestEvents.h"
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "core/Director.h"
@@ -65,13 +66,7 @@ protected:
         SDL_PushEvent(&e);
     }
     void pushKey(SDL_Keycode key, bool down, Uint16 mod = KMOD_NONE) {
-        SDL_Event e{};
-        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-        e.key.keysym.sym = key;
-        e.key.keysym.mod = mod;
-        e.key.windowID = SDL_GetWindowID(window());
-        SDL_PushEvent(&e);
+        qvtest::pushKey(window(), key, down, mod);
     }
     // Down and up in one frame, as a quick tap.
     void tapKey(SDL_Keycode key) {
