@@ -31,10 +31,12 @@ struct ActionLane {
     };
     enum class Result : std::uint8_t { Running, Done, Stopped };
 
+    // What a frame of the commonest kinds reads (a move uses v[0] to v[5])
+    // comes first, so a step reads as few of the lane's lines as it can.
     struct Leaf {
-        float v[10];  // parameters first, then the state since its start (see ActionLane.cpp)
         float duration;
         Kind kind;
+        float v[10];  // parameters first, then the state since its start (see ActionLane.cpp)
     };
 
     // Fills `lane` for `root` when the whole action has one of the shapes above

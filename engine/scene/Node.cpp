@@ -1,5 +1,6 @@
 #include "scene/Node.h"
 
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <numbers>
@@ -19,6 +20,46 @@ namespace {
 std::uint64_t g_arrivalCounter = 0;
 
 constexpr float kDegToRad = std::numbers::pi_v<float> / 180.0f;
+
+// The cosine and sine of the last angles turned through, by the angle's bits:
+// nodes spinning together (and a turned node that only moves) land on the
+// same angle frame after frame, and looking it up is far cheaper than the
+// sine and cosine. The very values the functions return, so nothing changes
+// but the time. One per thread, like everything a walk touches.
+struct TurnMemo {
+    static constexpr int kBits = 8;
+    struct Slot {
+        std::uint32_t key = 0;  // the bits of +0, which never turns anything
+        float cs = 1, sn = 0;
+    };
+    Slot slots[1 << kBits];
+};
+thread_local TurnMemo t_turns;
+
+// Out of line, so that the usual look-up keeps nothing on the stack.
+[[gnu::noinline]] const TurnMemo::Slot& turnMissed(TurnMemo::Slot& s, float degrees) {
+    const float r = degrees * kDegToRad;
+    s.key = std::bit_cast<std::uint32_t>(degrees);
+    s.cs = std::cos(r);
+    s.sn = std::sin(r);
+    return s;
+}
+
+inline const TurnMemo::Slot& turn(float degrees) {
+    const auto bits = std::bit_cast<std::uint32_t>(degrees);
+    TurnMemo::Slot& s = t_turns.slots[(bits * 0x9E3779B1u) >> (32 - TurnMemo::kBits)];
+    if (s.key != bits) [[unlikely]]
+        return turnMissed(s, degrees);
+    return s;
+}
+
+struct Skew {
+    float b, c;
+};
+// Rare: the tangents of a skewed node.
+[[gnu::noinline]] Skew skewOf(float skewX, float skewY, float scaleX, float scaleY) {
+    return {std::tan(skewY * kDegToRad) * scaleX, std::tan(skewX * kDegToRad) * scaleY};
+}
 
 // The two lines a walk reads of a node (see the fields in Node.h).
 inline void prefetchNode(const Node* node) {
@@ -208,15 +249,17 @@ Rect Node::getBoundingBox() const {
 
 // parent point = position + (ignoreAnchor ? A : 0) + R·K·S·(p − A), with A the
 // anchor in points, S the scale, K the skew and R the clockwise rotation.
-inline AffineTransform Node::buildLocalTransform() const {
+inline __attribute__((always_inline)) AffineTransform Node::buildLocalTransform() const {
+    // The turn is looked up first, while nothing else is held in registers.
+    const TurnMemo::Slot* turned = rotation_ != 0 ? &turn(rotation_) : nullptr;
     float a = scaleX_, b = 0, c = 0, d = scaleY_;
-    if (skewX_ != 0 || skewY_ != 0) {
-        c = std::tan(skewX_ * kDegToRad) * scaleY_;
-        b = std::tan(skewY_ * kDegToRad) * scaleX_;
+    if (skewX_ != 0 || skewY_ != 0) [[unlikely]] {
+        const Skew k = skewOf(skewX_, skewY_, scaleX_, scaleY_);
+        b = k.b;
+        c = k.c;
     }
-    if (rotation_ != 0) {
-        float r = rotation_ * kDegToRad;
-        float cs = std::cos(r), sn = std::sin(r);
+    if (turned) {
+        const float cs = turned->cs, sn = turned->sn;
         float na = cs * a + sn * b, nc = cs * c + sn * d;
         float nb = -sn * a + cs * b, nd = -sn * c + cs * d;
         a = na, b = nb, c = nc, d = nd;
@@ -458,14 +501,27 @@ void Node::findKind() const {
     kind_ = typeid(*this) == typeid(Node) ? Kind::Plain : Kind::Derived;
 }
 
+inline void Node::refreshTransform() const {
+    transform_ = buildLocalTransform();
+    transformDirty_ = false;
+}
+
 // A plain node (most containers) draws nothing and is walked by this very
-// function: neither needs a virtual call.
+// function: neither needs a virtual call. A plain leaf calls nothing at all on
+// its walk (no draw, no children), so nothing can take it away meanwhile: it
+// only brings its transform up to date, without the retain.
 inline void Node::visitChild(Node* child, Renderer* renderer, const AffineTransform& world) {
-    child->retain();
-    if (child->isPlainNode())
+    if (child->isPlainNode()) {
+        if (child->children_.empty()) {
+            if (child->visible_ && child->transformDirty_) child->refreshTransform();
+            return;
+        }
+        child->retain();
         child->Node::visit(renderer, world);
-    else
+    } else {
+        child->retain();
         child->visit(renderer, world);
+    }
     child->release();
 }
 

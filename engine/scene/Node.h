@@ -234,6 +234,7 @@ protected:
     // visit() once the node's world transform is known and it has children.
     [[gnu::noinline]] void visitChildren(Renderer* renderer, const AffineTransform& world);
     const AffineTransform& computeTransform() const;
+    void refreshTransform() const;
     AffineTransform buildLocalTransform() const;
 
     // What a frame's walk and its actions read comes first: with the Ref

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -266,6 +268,23 @@ TEST_F(NodeTransform, CacheFollowsChanges) {
     EXPECT_EQ(n->getParentToNodeTransform().apply({20, 0}), Vec2(0, 0));
     n->setScale(2);
     EXPECT_EQ(n->getParentToNodeTransform().apply({22, 0}), Vec2(1, 0));
+}
+
+// Turns are worked out once per angle and remembered: whatever was turned
+// before (thousands of angles, sharing the remembered places), each node gets
+// its own angle's cosine and sine, again when it comes back to an angle.
+TEST_F(NodeTransform, EveryAngleTurnsByItself) {
+    const auto check = [](Node* n, float degrees) {
+        n->setRotation(degrees);
+        const float r = degrees * (std::numbers::pi_v<float> / 180.0f);
+        const AffineTransform& t = n->getNodeToParentTransform();
+        EXPECT_FLOAT_EQ(t.a, std::cos(r)) << degrees;
+        EXPECT_FLOAT_EQ(t.b, -std::sin(r)) << degrees;
+    };
+    RefPtr<Node> n = Node::create();
+    for (int round = 0; round < 2; ++round)
+        for (int i = 1; i <= 3000; ++i) check(n.get(), static_cast<float>(i) * 0.37f - 500);
+    for (float degrees : {30.0f, -75.0f, 30.0f, 1e-3f, 30.0f}) check(n.get(), degrees);
 }
 
 TEST_F(NodeTransform, ConversionsRoundTripThroughNestedNodes) {
