@@ -32,10 +32,13 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://orvane.games")
 # dpkg-shlibdeps names the packages of every library the binary links (SDL2 and
-# its mixer, ttf and image parts, libpng, FreeType, JsonCpp, pugixml, the C++
-# runtime); the GL driver is opened by SDL at run time, so it is named by hand.
+# its ttf part, libpng, FreeType, JsonCpp, pugixml, the C++ runtime). What is
+# opened at run time it cannot see, so that is named by hand: the GL driver
+# (opened by SDL), and SDL_mixer and libcurl (opened by the game when it first
+# plays a sound or sends a request).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libegl1, libgles2, libgl1-mesa-dri | libgl1")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libegl1, libgles2, libgl1-mesa-dri | libgl1, libsdl2-mixer-2.0-0 (>= 2.6), libcurl4 (>= 7.88)")
 set(CPACK_DEBIAN_COMPRESSION_TYPE gzip)
 set(CPACK_PACKAGE_DIRECTORY "${CMAKE_BINARY_DIR}/package")
 include(CPack)

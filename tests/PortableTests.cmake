@@ -5,11 +5,12 @@
 # recorded games below (the widgets' and the device layer's tests are left to
 # the desktop builds). No GL context can be made there: the files of drawing
 # tests alone (and of the text rasteriser's) are left out, and the drawing
-# tests among others skip.
+# tests among others skip. The mixer is not built there and libcurl is linked,
+# so the test of opening them at run time is left out too.
 qv_test(engine_tests     ${T}/engine     engine eng
     EXCLUDE CaptureRendererTest.cpp RenderGLTest.cpp RenderTargetBeforeFrameTest.cpp RenderTextTest.cpp
             NodesClippingPixelTest.cpp NodesLabelPixelTest.cpp NodesProgressPixelTest.cpp
-            NodesSpritePixelTest.cpp)
+            NodesSpritePixelTest.cpp OptionalLibraryTest.cpp)
 qv_test(foundation_tests ${T}/Foundation rules  qv_foundation)
 qv_test(levels_tests     ${T}/Levels     levels qv_levels)
 qv_test(board_tests      ${T}/Board      rules  qv_board)

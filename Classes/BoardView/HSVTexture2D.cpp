@@ -32,14 +32,32 @@ HSVTexture2D* HSVTexture2D::create(const eng::Image& image, const HSVColor& colo
     return texture;
 }
 
+HSVTexture2D* HSVTexture2D::createShifted(const eng::Image& image, const HSVColor& color,
+                                          std::vector<std::uint8_t> shifted) {
+    auto* texture = new HSVTexture2D(color);
+    const bool made = image.empty()
+                          ? texture->Texture2D::initWithImage(image)  // refuses, logged
+                          : texture->initWithPixels(std::move(shifted), image.width(),
+                                                    image.height(), image.hasPremultipliedAlpha());
+    if (!made) {
+        texture->release();
+        return nullptr;
+    }
+    texture->autorelease();
+    return texture;
+}
+
 bool HSVTexture2D::initWithImage(const eng::Image& image) {
     if (image.empty()) return Texture2D::initWithImage(image);  // refuses with its log line
+    return initWithPixels(shiftedPixels(image, color_), image.width(), image.height(),
+                          image.hasPremultipliedAlpha());
+}
+
+std::vector<std::uint8_t> HSVTexture2D::shiftedPixels(const eng::Image& image,
+                                                      const HSVColor& color) {
     std::vector<std::uint8_t> pixels(image.data(), image.data() + image.dataLength());
-    shiftPixels(pixels.data(),
-                static_cast<std::size_t>(image.width()) * static_cast<std::size_t>(image.height()),
-                color_);
-    return initWithRawData(pixels.data(), image.width(), image.height(),
-                           image.hasPremultipliedAlpha());
+    shiftPixels(pixels.data(), pixels.size() / 4, color);
+    return pixels;
 }
 
 void HSVTexture2D::shiftPixels(std::uint8_t* rgba, std::size_t count, const HSVColor& color) {

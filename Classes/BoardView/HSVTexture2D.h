@@ -4,6 +4,7 @@
 // element textures are ordinary textures.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "HSVColor.h"
 #include "render/Texture2D.h"
@@ -15,6 +16,12 @@ public:
     // Autoreleased; null (one log line from the texture) for an empty image.
     static HSVTexture2D* create(const eng::Image& image, const HSVColor& color);
 
+    // Autoreleased: a texture of `image` shifted by `color`, from `shifted`,
+    // what shiftedPixels(image, color) gave (the shift may so run on another
+    // thread). Null (one log line from the texture) for an empty image.
+    static HSVTexture2D* createShifted(const eng::Image& image, const HSVColor& color,
+                                       std::vector<std::uint8_t> shifted);
+
     // Shifts a copy of the image's pixels and keeps its premultiplied flag.
     bool initWithImage(const eng::Image& image) override;
 
@@ -23,6 +30,8 @@ public:
     // The shift itself, in place, over `count` RGBA8 pixels (red in the lowest
     // byte of each 32-bit pixel). Alpha is never touched.
     static void shiftPixels(std::uint8_t* rgba, std::size_t count, const HSVColor& color);
+    // A copy of the image's pixels, shifted. Safe on any thread.
+    static std::vector<std::uint8_t> shiftedPixels(const eng::Image& image, const HSVColor& color);
 
 private:
     HSVColor color_;

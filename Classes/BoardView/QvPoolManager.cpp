@@ -1,8 +1,10 @@
 #include "QvPoolManager.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "QvConstants.h"
@@ -17,6 +19,22 @@
 namespace {
 constexpr std::uint32_t kSeedMultiplier = 1664525u;
 constexpr std::uint32_t kSeedIncrement = 1013904223u;
+
+template <class Shift>
+void shiftSideBySide(std::size_t count, const Shift& shift) {
+    // The colour shift is a pure function of a picture and a colour: the 80
+    // of them run on a few threads at once, each taking the next one left.
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < count;) shift(i);
+    };
+    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    std::vector<std::thread> workers;
+    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t)
+        workers.emplace_back(work);
+    work();
+    for (std::thread& t : workers) t.join();
+}
 }  // namespace
 
 QvPoolManager* QvPoolManager::sharedPoolManager() {
@@ -84,16 +102,37 @@ bool QvPoolManager::build() {
     // Each picture is drawn once and shifted into all eight colours: the
     // drawing and its read-back are most of the cold start, and the picture
     // comes out the same every time.
-    for (int shape = 0; shape < kShapeRows; ++shape) {
-        const eng::Image picture = pictureFor(shapeNames[shape]);
-        for (int color = 0; color < kColors; ++color)
-            elementTextures_[shape][color] = textureFrom(picture, shapeNames[shape], color);
-    }
-    for (int boost = 0; boost < kBoostRows; ++boost) {
-        const eng::Image picture = pictureFor(boostNames[boost]);
-        for (int color = 0; color < kColors; ++color)
-            boostTextures_[boost][color] = textureFrom(picture, boostNames[boost], color);
-    }
+    eng::Image shapes[kShapeRows], boosts[kBoostRows];
+    for (int shape = 0; shape < kShapeRows; ++shape) shapes[shape] = pictureFor(shapeNames[shape]);
+    for (int boost = 0; boost < kBoostRows; ++boost) boosts[boost] = pictureFor(boostNames[boost]);
+    struct Shift {
+        const eng::Image* picture;
+        int color;
+        eng::RefPtr<HSVTexture2D>* texture;
+        std::vector<std::uint8_t> pixels;
+    };
+    std::vector<Shift> shifts;
+    auto plan = [&](const eng::Image& picture, const std::string& name,
+                    eng::RefPtr<HSVTexture2D>* textures) {
+        for (int color = 0; color < kColors; ++color) {
+            if (picture.empty())
+                textures[color] = textureFrom(picture, name, color);  // logs the missing picture
+            else
+                shifts.push_back({&picture, color, &textures[color], {}});
+        }
+    };
+    for (int shape = 0; shape < kShapeRows; ++shape)
+        plan(shapes[shape], shapeNames[shape], elementTextures_[shape]);
+    for (int boost = 0; boost < kBoostRows; ++boost)
+        plan(boosts[boost], boostNames[boost], boostTextures_[boost]);
+    shiftSideBySide(shifts.size(), [&](std::size_t i) {
+        shifts[i].pixels =
+            HSVTexture2D::shiftedPixels(*shifts[i].picture, hsvColorForColorType(shifts[i].color));
+    });
+    // The textures themselves are made here, on the main thread.
+    for (Shift& s : shifts)
+        *s.texture = HSVTexture2D::createShifted(*s.picture, hsvColorForColorType(s.color),
+                                                 std::move(s.pixels));
 
     buildAtlas();
 

@@ -230,10 +230,19 @@ void Image::premultiplyAlpha() {
     if (premultiplied_) return;
     for (std::size_t i = 0; i + 3 < pixels_.size(); i += 4) {
         unsigned a = pixels_[i + 3];
+        // Opaque pixels stay as they are ((c * 255 + 127) / 255 is c): most
+        // of a sprite sheet.
+        if (a == 255) continue;
         for (int c = 0; c < 3; ++c)
             pixels_[i + c] = static_cast<std::uint8_t>((pixels_[i + c] * a + 127) / 255);
     }
     premultiplied_ = true;
+}
+
+std::vector<std::uint8_t> Image::releasePixels() {
+    std::vector<std::uint8_t> pixels = std::move(pixels_);
+    *this = Image();
+    return pixels;
 }
 
 void Image::flipVertically() {

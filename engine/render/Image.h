@@ -44,6 +44,9 @@ public:
     void setPremultipliedAlpha(bool premultiplied) { premultiplied_ = premultiplied; }
     // Multiplies colours by alpha (once: a premultiplied image is left alone).
     void premultiplyAlpha();
+    // Hands the pixels over (to a texture, without copying them); the image
+    // is empty after.
+    std::vector<std::uint8_t> releasePixels();
     void flipVertically();
 
     // (x, y) from the top-left; outside the picture gives transparent black.

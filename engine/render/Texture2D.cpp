@@ -68,6 +68,16 @@ bool Texture2D::initWithRawData(const std::uint8_t* rgba, int width, int height,
     return setPixels(std::move(px), width, height, premultiplied);
 }
 
+bool Texture2D::initWithPixels(std::vector<std::uint8_t> rgba, int width, int height,
+                               bool premultiplied) {
+    if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide ||
+        rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        log("Texture2D: %zu bytes of pixels for %dx%d refused", rgba.size(), width, height);
+        return false;
+    }
+    return setPixels(std::move(rgba), width, height, premultiplied);
+}
+
 bool Texture2D::initAsRenderTarget(int width, int height) {
     if (width <= 0 || height <= 0 || width > kMaxTextureSide || height > kMaxTextureSide) {
         log("Texture2D: render target of %dx%d refused", width, height);

@@ -40,6 +40,9 @@ public:
     // its pixels from the picture (a colour shift, say) overrides this.
     virtual bool initWithImage(const Image& image);
     bool initWithRawData(const std::uint8_t* rgba, int width, int height, bool premultiplied);
+    // The same, taking the pixels over (width * height RGBA8 values) rather
+    // than copying them.
+    bool initWithPixels(std::vector<std::uint8_t> rgba, int width, int height, bool premultiplied);
     // An empty texture that a render target draws into.
     bool initAsRenderTarget(int width, int height);
     // A texture that knows its size at once but makes its pixels (RGBA8 rows,

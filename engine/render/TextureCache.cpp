@@ -28,9 +28,13 @@ Texture2D* TextureCache::addImage(const std::string& name) {
     if (auto pending = decoding_.find(full); pending != decoding_.end()) {
         std::optional<Image> decoded = pending->second.get();
         decoding_.erase(pending);
-        if (decoded) {
+        if (decoded && !decoded->empty()) {
             RefPtr<Texture2D> texture = RefPtr<Texture2D>::adopt(new Texture2D());
-            if (texture->initWithImage(*decoded)) {
+            const int width = decoded->width(), height = decoded->height();
+            const bool premultiplied = decoded->hasPremultipliedAlpha();
+            // The texture takes the decoded pixels over: a whole sheet is
+            // not copied on the main thread.
+            if (texture->initWithPixels(decoded->releasePixels(), width, height, premultiplied)) {
                 textures_[full] = texture;
                 return texture.get();
             }

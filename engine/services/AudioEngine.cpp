@@ -7,6 +7,7 @@
 #include "services/AudioNullBackend.h"
 #if ENG_HAVE_SDL
 #include "services/AudioSdlBackend.h"
+#include "services/MixerLibrary.h"
 #endif
 #include "services/FileUtils.h"
 
@@ -35,7 +36,20 @@ AudioEngine& AudioEngine::getInstance() {
 }
 
 AudioEngine::AudioEngine() = default;
-AudioEngine::~AudioEngine() = default;
+AudioEngine::~AudioEngine() {
+    if (libraryLoader_.joinable()) libraryLoader_.join();
+}
+
+void AudioEngine::loadLibraryInBackground() {
+#if ENG_HAVE_SDL
+    if (forceNull_ || backend_ || libraryLoader_.joinable()) return;
+    // What it finds (or why it failed) is kept for the device's opening.
+    libraryLoader_ = std::thread([] {
+        std::string error;
+        mixerLibrary(error);
+    });
+#endif
+}
 
 AudioBackend& AudioEngine::backend() {
     if (!backend_) {

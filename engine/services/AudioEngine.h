@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace eng {
 
@@ -23,6 +24,10 @@ public:
     // Plays silently from now on (headless runs, tests). Whatever was playing
     // stops.
     void useNullBackend();
+    // Loads the sound library on another thread now, so that the first sound
+    // does not wait for it on the main thread. Nothing else changes: the
+    // device still opens on first use. For a start with sound only.
+    void loadLibraryInBackground();
     // "SDL_mixer" or "null"; opens the device if that has not happened yet.
     const char* backendName();
 
@@ -79,6 +84,7 @@ private:
         bool paused = false;
     };
 
+    std::thread libraryLoader_;
     std::unique_ptr<AudioBackend> backend_;
     bool forceNull_ = false;
     std::map<unsigned, Play> plays_;

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "base/Log.h"
+#include "services/MixerLibrary.h"
 
 namespace eng {
 
@@ -27,24 +28,27 @@ int toMixVolume(float volume) {
 }  // namespace
 
 std::unique_ptr<AudioSdlBackend> AudioSdlBackend::open(std::string& error) {
+    // The mixer is loaded only now, when the game first wants sound.
+    const MixerLibrary* mix = mixerLibrary(error);
+    if (!mix) return nullptr;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         error = SDL_GetError();
         return nullptr;
     }
     // Best effort: WAV needs no decoder library, and the mixer loads the others
     // on demand anyway.
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-        error = Mix_GetError();
-        Mix_Quit();
+    mix->Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mix->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        error = SDL_GetError();
+        mix->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
-    std::unique_ptr<AudioSdlBackend> backend(new AudioSdlBackend);
+    std::unique_ptr<AudioSdlBackend> backend(new AudioSdlBackend(mix));
     for (auto& owner : g_channelOwner) owner = 0;
-    backend->channels_ = Mix_AllocateChannels(kFirstChannels);
-    Mix_ChannelFinished(&AudioSdlBackend::channelFinished);
-    Mix_HookMusicFinished(&AudioSdlBackend::musicFinished);
+    backend->channels_ = mix->AllocateChannels(kFirstChannels);
+    mix->ChannelFinished(&AudioSdlBackend::channelFinished);
+    mix->HookMusicFinished(&AudioSdlBackend::musicFinished);
     return backend;
 }
 
@@ -54,15 +58,15 @@ AudioSdlBackend::~AudioSdlBackend() {
     if (!SDL_WasInit(SDL_INIT_AUDIO)) return;
     // Unhook first: what stops now is stopped on purpose and the engine has
     // already forgotten it.
-    Mix_ChannelFinished(nullptr);
-    Mix_HookMusicFinished(nullptr);
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
-    for (auto& [path, chunk] : chunks_) Mix_FreeChunk(chunk);
-    if (music_) Mix_FreeMusic(music_);
+    mix_->ChannelFinished(nullptr);
+    mix_->HookMusicFinished(nullptr);
+    mix_->HaltChannel(-1);
+    mix_->HaltMusic();
+    for (auto& [path, chunk] : chunks_) mix_->FreeChunk(chunk);
+    if (music_) mix_->FreeMusic(music_);
     for (auto& owner : g_channelOwner) owner = 0;
-    Mix_CloseAudio();
-    Mix_Quit();
+    mix_->CloseAudio();
+    mix_->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -77,9 +81,9 @@ void AudioSdlBackend::musicFinished() {
 
 bool AudioSdlBackend::loadEffect(const std::string& fullPath) {
     if (chunks_.count(fullPath)) return true;
-    Mix_Chunk* chunk = Mix_LoadWAV(fullPath.c_str());
+    Mix_Chunk* chunk = mix_->LoadWAV(fullPath.c_str());
     if (!chunk) {
-        log("AudioEngine: cannot decode sound file %s (%s)", fullPath.c_str(), Mix_GetError());
+        log("AudioEngine: cannot decode sound file %s (%s)", fullPath.c_str(), SDL_GetError());
         return false;
     }
     chunks_[fullPath] = chunk;
@@ -90,7 +94,7 @@ void AudioSdlBackend::unloadEffect(const std::string& fullPath) {
     auto it = chunks_.find(fullPath);
     if (it == chunks_.end()) return;
     // Freeing a chunk halts any channel still playing it.
-    Mix_FreeChunk(it->second);
+    mix_->FreeChunk(it->second);
     chunks_.erase(it);
 }
 
@@ -99,7 +103,7 @@ int AudioSdlBackend::freeChannel() {
         if (g_channelOwner[c].load() == 0) return c;
     if (channels_ >= kMaxChannels) return -1;
     int first = channels_;
-    channels_ = Mix_AllocateChannels(std::min(channels_ * 2, kMaxChannels));
+    channels_ = mix_->AllocateChannels(std::min(channels_ * 2, kMaxChannels));
     return first < channels_ ? first : -1;
 }
 
@@ -112,13 +116,13 @@ bool AudioSdlBackend::startEffect(unsigned id, const std::string& fullPath, bool
         return false;
     }
     g_channelOwner[channel] = id;
-    Mix_Volume(channel, toMixVolume(volume));
-    if (Mix_PlayChannel(channel, chunks_[fullPath], loop ? -1 : 0) < 0) {
+    mix_->Volume(channel, toMixVolume(volume));
+    if (mix_->PlayChannel(channel, chunks_[fullPath], loop ? -1 : 0) < 0) {
         g_channelOwner[channel] = 0;
-        log("AudioEngine: cannot play sound file %s (%s)", fullPath.c_str(), Mix_GetError());
+        log("AudioEngine: cannot play sound file %s (%s)", fullPath.c_str(), SDL_GetError());
         return false;
     }
-    if (Mix_Paused(channel)) Mix_Resume(channel);
+    if (mix_->Paused(channel)) mix_->Resume(channel);
     channelOf_[id] = channel;
     return true;
 }
@@ -130,35 +134,35 @@ void AudioSdlBackend::stopEffect(unsigned id) {
     channelOf_.erase(it);
     // Halting calls channelFinished at once with this id; the engine has
     // already let go of it, so that notice is ignored.
-    Mix_HaltChannel(channel);
+    mix_->HaltChannel(channel);
     g_channelOwner[channel] = 0;
 }
 
 void AudioSdlBackend::pauseEffect(unsigned id) {
-    if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Pause(it->second);
+    if (auto it = channelOf_.find(id); it != channelOf_.end()) mix_->Pause(it->second);
 }
 
 void AudioSdlBackend::resumeEffect(unsigned id) {
-    if (auto it = channelOf_.find(id); it != channelOf_.end()) Mix_Resume(it->second);
+    if (auto it = channelOf_.find(id); it != channelOf_.end()) mix_->Resume(it->second);
 }
 
 float AudioSdlBackend::effectVolume(unsigned id) const {
     auto it = channelOf_.find(id);
     if (it == channelOf_.end()) return -1.0f;
-    return static_cast<float>(Mix_Volume(it->second, -1)) / MIX_MAX_VOLUME;
+    return static_cast<float>(mix_->Volume(it->second, -1)) / MIX_MAX_VOLUME;
 }
 
 bool AudioSdlBackend::loadMusic(const std::string& fullPath) {
     if (music_ && musicPath_ == fullPath) return true;
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mix_->HaltMusic();
+        mix_->FreeMusic(music_);
         music_ = nullptr;
         musicPath_.clear();
     }
-    music_ = Mix_LoadMUS(fullPath.c_str());
+    music_ = mix_->LoadMUS(fullPath.c_str());
     if (!music_) {
-        log("AudioEngine: cannot decode music file %s (%s)", fullPath.c_str(), Mix_GetError());
+        log("AudioEngine: cannot decode music file %s (%s)", fullPath.c_str(), SDL_GetError());
         return false;
     }
     musicPath_ = fullPath;
@@ -169,33 +173,33 @@ bool AudioSdlBackend::startMusic(const std::string& fullPath, bool loop, float v
                                  unsigned serial) {
     if (!loadMusic(fullPath)) return false;
     // Halt before taking the new serial: the halt reports the old start.
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     g_musicSerial = serial;
-    Mix_VolumeMusic(toMixVolume(volume));
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) {
-        log("AudioEngine: cannot play music file %s (%s)", fullPath.c_str(), Mix_GetError());
+    mix_->VolumeMusic(toMixVolume(volume));
+    if (mix_->PlayMusic(music_, loop ? -1 : 0) != 0) {
+        log("AudioEngine: cannot play music file %s (%s)", fullPath.c_str(), SDL_GetError());
         return false;
     }
     return true;
 }
 
 void AudioSdlBackend::stopMusic(bool release) {
-    Mix_HaltMusic();
+    mix_->HaltMusic();
     if (release && music_) {
-        Mix_FreeMusic(music_);
+        mix_->FreeMusic(music_);
         music_ = nullptr;
         musicPath_.clear();
     }
 }
 
 void AudioSdlBackend::pauseMusic() {
-    Mix_PauseMusic();
+    mix_->PauseMusic();
 }
 void AudioSdlBackend::resumeMusic() {
-    Mix_ResumeMusic();
+    mix_->ResumeMusic();
 }
 void AudioSdlBackend::setMusicVolume(float volume) {
-    Mix_VolumeMusic(toMixVolume(volume));
+    mix_->VolumeMusic(toMixVolume(volume));
 }
 
 }  // namespace eng

@@ -18,10 +18,12 @@ struct _Mix_Music;
 
 namespace eng {
 
+struct MixerLibrary;
+
 class AudioSdlBackend : public AudioBackend {
 public:
-    // Opens the audio device. nullptr when it cannot be opened, with the reason
-    // in `error` (the caller logs it).
+    // Loads SDL_mixer and opens the audio device. nullptr when either fails,
+    // with the reason in `error` (the caller logs it).
     static std::unique_ptr<AudioSdlBackend> open(std::string& error);
     ~AudioSdlBackend() override;
     AudioSdlBackend(const AudioSdlBackend&) = delete;
@@ -45,11 +47,12 @@ public:
     void setMusicVolume(float volume) override;
 
 private:
-    AudioSdlBackend() = default;
+    explicit AudioSdlBackend(const MixerLibrary* mix) : mix_(mix) {}
     int freeChannel();
     static void channelFinished(int channel);
     static void musicFinished();
 
+    const MixerLibrary* mix_;
     std::map<std::string, Mix_Chunk*> chunks_;
     std::unordered_map<unsigned, int> channelOf_;
     _Mix_Music* music_ = nullptr;

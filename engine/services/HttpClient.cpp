@@ -15,6 +15,7 @@
 #include "base/Log.h"
 #include "base/MainThreadQueue.h"
 #include "base/RefPtr.h"
+#include "services/CurlLibrary.h"
 
 namespace eng {
 
@@ -44,6 +45,7 @@ struct Job {
 // One transfer under way; lives on the worker thread only.
 struct Transfer {
     Job job;
+    const CurlLibrary* curl = nullptr;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
@@ -55,34 +57,34 @@ struct Transfer {
     curl_off_t lastUp = 0;
 
     ~Transfer() {
-        if (easy) curl_easy_cleanup(easy);
-        if (headers) curl_slist_free_all(headers);
+        if (easy) curl->easy_cleanup(easy);
+        if (headers) curl->slist_free_all(headers);
     }
 };
 
 // "host:port/path" of a URL, without its query: safe to log.
-std::string describe(HttpRequest::Type type, const std::string& url) {
+std::string describe(const CurlLibrary* curl, HttpRequest::Type type, const std::string& url) {
     std::string what = std::string(HttpRequest::typeName(type)) + " ";
-    CURLU* u = curl_url();
+    CURLU* u = curl ? curl->url() : nullptr;
     if (!u) return what + "(address)";
-    if (curl_url_set(u, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK) {
-        curl_url_cleanup(u);
+    if (curl->url_set(u, CURLUPART_URL, url.c_str(), CURLU_GUESS_SCHEME) != CURLUE_OK) {
+        curl->url_cleanup(u);
         return what + "(malformed address)";
     }
     char* part = nullptr;
-    if (curl_url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
+    if (curl->url_get(u, CURLUPART_HOST, &part, 0) == CURLUE_OK) {
         what += part;
-        curl_free(part);
+        curl->free(part);
     }
-    if (curl_url_get(u, CURLUPART_PORT, &part, 0) == CURLUE_OK) {
+    if (curl->url_get(u, CURLUPART_PORT, &part, 0) == CURLUE_OK) {
         what += std::string(":") + part;
-        curl_free(part);
+        curl->free(part);
     }
-    if (curl_url_get(u, CURLUPART_PATH, &part, 0) == CURLUE_OK) {
+    if (curl->url_get(u, CURLUPART_PATH, &part, 0) == CURLUE_OK) {
         what += part;
-        curl_free(part);
+        curl->free(part);
     }
-    curl_url_cleanup(u);
+    curl->url_cleanup(u);
     return what;
 }
 
@@ -148,8 +150,13 @@ int onConnected(void* userp, char*, char*, int, int) {
 
 class HttpClient::Worker {
 public:
-    Worker() : multi_(curl_multi_init()) {
-        if (multi_) thread_ = std::thread(&Worker::run, this);
+    // Without a library (`curl` null, `why` saying why) every request fails.
+    Worker(const CurlLibrary* curl, std::string why)
+        : curl_(curl), multi_(curl ? curl->multi_init() : nullptr), why_(std::move(why)) {
+        if (multi_)
+            thread_ = std::thread(&Worker::run, this);
+        else if (curl_)
+            why_ = "the HTTP engine could not start";
     }
 
     ~Worker() {
@@ -158,22 +165,22 @@ public:
             stop_ = true;
         }
         if (multi_) {
-            curl_multi_wakeup(multi_);
+            curl_->multi_wakeup(multi_);
             thread_.join();
-            curl_multi_cleanup(multi_);
+            curl_->multi_cleanup(multi_);
         }
     }
 
     void submit(Job job) {
         if (!multi_) {
-            post(job.id, Result{-1, {}, "the HTTP engine could not start"});
+            post(job.id, Result{-1, {}, why_});
             return;
         }
         {
             std::lock_guard<std::mutex> lock(mutex_);
             incoming_.push_back(std::move(job));
         }
-        curl_multi_wakeup(multi_);
+        curl_->multi_wakeup(multi_);
     }
 
     void cancel(std::uint64_t id) {
@@ -182,7 +189,7 @@ public:
             std::lock_guard<std::mutex> lock(mutex_);
             cancelled_.push_back(id);
         }
-        curl_multi_wakeup(multi_);
+        curl_->multi_wakeup(multi_);
     }
 
 private:
@@ -210,9 +217,9 @@ private:
             }
 
             int running = 0;
-            curl_multi_perform(multi_, &running);
+            curl_->multi_perform(multi_, &running);
             int left = 0;
-            while (CURLMsg* msg = curl_multi_info_read(multi_, &left)) {
+            while (CURLMsg* msg = curl_->multi_info_read(multi_, &left)) {
                 if (msg->msg != CURLMSG_DONE) continue;
                 CURL* easy = msg->easy_handle;
                 CURLcode rc = msg->data.result;
@@ -241,8 +248,8 @@ private:
                 waitMs = std::min<long>(waitMs, static_cast<long>(t.job.readMs - idle));
                 ++it;
             }
-            curl_multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)),
-                            nullptr);
+            curl_->multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)),
+                              nullptr);
         }
         while (!active_.empty()) drop(active_.begin());
     }
@@ -252,75 +259,76 @@ private:
     void start(Job job) {
         auto t = std::make_unique<Transfer>();
         t->job = std::move(job);
-        t->easy = curl_easy_init();
+        t->curl = curl_;
+        t->easy = curl_->easy_init();
         if (!t->easy) {
             post(t->job.id, Result{-1, {}, "could not create a transfer"});
             return;
         }
         CURL* e = t->easy;
         const Job& j = t->job;
-        curl_easy_setopt(e, CURLOPT_URL, j.url.c_str());
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(j.connectMs));
-        curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-        curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-        curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-        curl_easy_setopt(e, CURLOPT_USERAGENT, "Quorvel");
+        curl_->easy_setopt(e, CURLOPT_URL, j.url.c_str());
+        curl_->easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+        curl_->easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorBuffer);
+        curl_->easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(j.connectMs));
+        curl_->easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+        curl_->easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+        curl_->easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_->easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+        curl_->easy_setopt(e, CURLOPT_USERAGENT, "Quorvel");
         // Shutting down must not wait for a name lookup still under way.
-        curl_easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
-        if (!j.noProxy.empty()) curl_easy_setopt(e, CURLOPT_NOPROXY, j.noProxy.c_str());
+        curl_->easy_setopt(e, CURLOPT_QUICK_EXIT, 1L);
+        if (!j.noProxy.empty()) curl_->easy_setopt(e, CURLOPT_NOPROXY, j.noProxy.c_str());
         // Stated rather than left to the defaults: a request may carry a token.
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
-        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_->easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
         if (!j.caFile.empty()) {
-            curl_easy_setopt(e, CURLOPT_CAINFO, j.caFile.c_str());
+            curl_->easy_setopt(e, CURLOPT_CAINFO, j.caFile.c_str());
             // Only that file: not the system's certificate folder beside it.
-            curl_easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
+            curl_->easy_setopt(e, CURLOPT_CAPATH, static_cast<char*>(nullptr));
         }
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
-        curl_easy_setopt(e, CURLOPT_HEADERDATA, t.get());
-        curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
-        curl_easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
-        curl_easy_setopt(e, CURLOPT_PREREQDATA, t.get());
-        if (curl_easy_setopt(e, CURLOPT_PREREQFUNCTION, &onConnected) != CURLE_OK) {
+        curl_->easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+        curl_->easy_setopt(e, CURLOPT_WRITEDATA, t.get());
+        curl_->easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+        curl_->easy_setopt(e, CURLOPT_HEADERDATA, t.get());
+        curl_->easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+        curl_->easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &onProgress);
+        curl_->easy_setopt(e, CURLOPT_XFERINFODATA, t.get());
+        curl_->easy_setopt(e, CURLOPT_PREREQDATA, t.get());
+        if (curl_->easy_setopt(e, CURLOPT_PREREQFUNCTION, &onConnected) != CURLE_OK) {
             // An older libcurl: bound the whole transfer instead.
-            curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(j.connectMs + j.readMs));
+            curl_->easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(j.connectMs + j.readMs));
         }
 
         // No "Expect: 100-continue" pause before larger bodies.
-        t->headers = curl_slist_append(t->headers, "Expect:");
-        for (const auto& h : j.headers) t->headers = curl_slist_append(t->headers, h.c_str());
-        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
+        t->headers = curl_->slist_append(t->headers, "Expect:");
+        for (const auto& h : j.headers) t->headers = curl_->slist_append(t->headers, h.c_str());
+        curl_->easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
 
         const bool withBody = j.type != HttpRequest::Type::GET &&
                               (j.type != HttpRequest::Type::DELETE || !j.body.empty());
         switch (j.type) {
             case HttpRequest::Type::GET:
-                curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+                curl_->easy_setopt(e, CURLOPT_HTTPGET, 1L);
                 break;
             case HttpRequest::Type::POST:
-                curl_easy_setopt(e, CURLOPT_POST, 1L);
+                curl_->easy_setopt(e, CURLOPT_POST, 1L);
                 break;
             case HttpRequest::Type::PUT:
-                curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
+                curl_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, "PUT");
                 break;
             case HttpRequest::Type::DELETE:
-                curl_easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
+                curl_->easy_setopt(e, CURLOPT_CUSTOMREQUEST, "DELETE");
                 break;
         }
         if (withBody) {
-            curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(j.body.size()));
-            curl_easy_setopt(e, CURLOPT_COPYPOSTFIELDS, j.body.empty() ? "" : j.body.data());
+            curl_->easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                               static_cast<curl_off_t>(j.body.size()));
+            curl_->easy_setopt(e, CURLOPT_COPYPOSTFIELDS, j.body.empty() ? "" : j.body.data());
         }
 
-        if (curl_multi_add_handle(multi_, e) != CURLM_OK) {
+        if (curl_->multi_add_handle(multi_, e) != CURLM_OK) {
             post(t->job.id, Result{-1, {}, "could not start the transfer"});
             return;
         }
@@ -332,7 +340,7 @@ private:
         Result r;
         if (rc == CURLE_OK) {
             long code = -1;
-            curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
+            curl_->easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &code);
             r.code = code > 0 ? code : -1;
             r.data = std::move(t.data);
             if (r.code < 200 || r.code >= 300) r.error = "HTTP status " + std::to_string(r.code);
@@ -345,18 +353,20 @@ private:
             else if (t.badLength)
                 r.error = "answer with a Content-Length that is not a length";
             else
-                r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(rc);
+                r.error = t.errorBuffer[0] ? t.errorBuffer : curl_->easy_strerror(rc);
         }
         post(t.job.id, std::move(r));
         drop(it);
     }
 
     Active::iterator drop(Active::iterator it) {
-        curl_multi_remove_handle(multi_, (*it)->easy);
+        curl_->multi_remove_handle(multi_, (*it)->easy);
         return active_.erase(it);
     }
 
+    const CurlLibrary* curl_;
     CURLM* multi_;
+    std::string why_;
     std::thread thread_;
     std::mutex mutex_;
     std::vector<Job> incoming_;
@@ -376,16 +386,23 @@ void HttpClient::destroyInstance() {
     delete client;
 }
 
-HttpClient::HttpClient() {
-    // Before any worker thread exists, as libcurl asks.
-    curl_global_init(CURL_GLOBAL_DEFAULT);
-}
+HttpClient::HttpClient() = default;
 
 HttpClient::~HttpClient() {
     worker_.reset();
     for (auto& [id, p] : pending_) p.request->release();
     pending_.clear();
-    curl_global_cleanup();
+}
+
+const CurlLibrary* HttpClient::library() {
+    // On the main thread, before the worker thread exists: libcurl is loaded
+    // and set up here, with the first request.
+    if (!curlTried_) {
+        curlTried_ = true;
+        curl_ = curlLibrary(curlError_);
+        if (!curl_) log("HttpClient: %s, requests fail", curlError_.c_str());
+    }
+    return curl_;
 }
 
 void HttpClient::setTimeoutForConnectMs(long long milliseconds) {
@@ -419,9 +436,9 @@ void HttpClient::send(HttpRequest* request) {
     job.caFile = caFile_;
 
     request->retain();
-    pending_[job.id] = Pending{request, describe(job.type, job.url)};
+    pending_[job.id] = Pending{request, describe(library(), job.type, job.url)};
     if (offline_) return;
-    if (!worker_) worker_ = std::make_unique<Worker>();
+    if (!worker_) worker_ = std::make_unique<Worker>(library(), curlError_);
     worker_->submit(std::move(job));
 }
 

@@ -20,6 +20,8 @@
 
 namespace eng {
 
+struct CurlLibrary;
+
 class HttpClient {
 public:
     static HttpClient* getInstance();
@@ -81,7 +83,12 @@ private:
     HttpClient();
     ~HttpClient();
     static void deliver(std::uint64_t id, Result result);
+    // libcurl, loaded with the first request; nullptr when it cannot be.
+    const CurlLibrary* library();
 
+    const CurlLibrary* curl_ = nullptr;
+    bool curlTried_ = false;
+    std::string curlError_;
     std::unique_ptr<Worker> worker_;
     std::map<std::uint64_t, Pending> pending_;
     long long connectMs_ = 30000;

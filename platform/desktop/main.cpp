@@ -95,7 +95,10 @@ int main(int argc, char** argv) {
     if (!options.lang.empty()) app.setLanguageOverride(options.lang);
     if (!options.seed) options.seed = static_cast<long>(std::time(nullptr));
     eng::seedRandom48(*options.seed);
-    if (options.headless || options.fast) eng::AudioEngine::getInstance().useNullBackend();
+    if (options.headless || options.fast)
+        eng::AudioEngine::getInstance().useNullBackend();
+    else
+        eng::AudioEngine::getInstance().loadLibraryInBackground();  // while the first screen loads
     session.start(options);
 
     // No page, board or play screen asked for: the game itself, from its

@@ -35,7 +35,7 @@ done
 ! grep -q -e test -e '/build/' -e '\.a$' "$scratch/contents" || fail "the package holds build or test files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 libpng16-16 libjsoncpp25 libpugixml1v5 libegl1 libgles2; do
+for p in libsdl2-2.0-0 libsdl2-mixer-2.0-0 libcurl4 libsdl2-ttf-2.0-0 libpng16-16 libjsoncpp25 libpugixml1v5 libegl1 libgles2; do
   echo "$depends" | grep -q "$p" || fail "the package does not depend on $p: $depends"
 done
 

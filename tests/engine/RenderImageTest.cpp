@@ -2,7 +2,9 @@
 
 #include "TestSupport.h"
 #include "base/Log.h"
+#include "base/RefPtr.h"
 #include "render/Image.h"
+#include "render/Texture2D.h"
 #include "services/FileUtils.h"
 
 using namespace eng;
@@ -88,4 +90,21 @@ TEST(RenderImage, PremultiplyOnceAndFlip) {
     img.flipVertically();
     EXPECT_EQ(img.pixelAt(0, 1), Color4B(255, 0, 0, 255));
     EXPECT_EQ(img.pixelAt(0, 0), Color4B(0, 0, 0, 0));
+}
+
+TEST(RenderImage, ATextureTakesAnImagesPixelsOverAndRefusesAWrongCount) {
+    Image img = sample();
+    auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
+    ASSERT_TRUE(texture->initWithPixels(img.releasePixels(), 3, 2, false));
+    EXPECT_TRUE(img.empty());
+    EXPECT_EQ(img.dataLength(), 0u);
+    ASSERT_EQ(texture->pixels().size(), 3u * 2u * 4u);
+    EXPECT_EQ(texture->pixels()[4 + 0], 10);  // (1, 0)
+    EXPECT_EQ(texture->pixels()[4 + 3], 128);
+
+    LogCapture logs;
+    auto wrong = RefPtr<Texture2D>::adopt(new Texture2D());
+    EXPECT_FALSE(wrong->initWithPixels(std::vector<std::uint8_t>(3 * 2 * 4 - 1), 3, 2, false));
+    EXPECT_FALSE(wrong->initWithPixels({}, 0, 0, false));
+    EXPECT_EQ(logs.lines().size(), 2u);
 }
