@@ -45,6 +45,8 @@ public:
     // Multiplies colours by alpha (once: a premultiplied image is left alone).
     void premultiplyAlpha();
     void flipVertically();
+    // Every alpha to 255: a screenshot is for people, whatever alpha the frame left.
+    void makeOpaque();
 
     // (x, y) from the top-left; outside the picture gives transparent black.
     Color4B pixelAt(int x, int y) const;
