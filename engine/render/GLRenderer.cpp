@@ -3,6 +3,8 @@
 #include <cassert>
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "base/Log.h"
 #include "render/GLDevice.h"
@@ -502,6 +504,73 @@ Image GLRenderer::readPixels(RenderTarget* target, bool flipY) {
 void GLRenderer::finish() {
     flush();
     gl.Finish();
+}
+
+GLRenderer::WarmUpPictures GLRenderer::WarmUpPictures::make() {
+    auto texture = [](int w, int h) {
+        const std::vector<std::uint8_t> grey(static_cast<std::size_t>(w) * h * 4, 128);
+        auto t = RefPtr<Texture2D>::adopt(new Texture2D());
+        if (!t->initWithRawData(grey.data(), w, h, true)) t.reset();
+        return t;
+    };
+    return {texture(4, 4), texture(3, 5), RenderTarget::make(8, 8)};
+}
+
+void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool()>& stop) {
+    Texture2D* const pot = pictures.powerOfTwo.get();
+    Texture2D* const npot = pictures.other.get();
+    RenderTarget* const canvas = pictures.canvas.get();
+    if (!pot || !npot || stop()) return;
+    auto quad = [](float w, float h) {
+        const Color4B white{255, 255, 255, 255};
+        return Quad{{{0, 0}, white, {0, 1}},
+                    {{w, 0}, white, {1, 1}},
+                    {{0, h}, white, {0, 0}},
+                    {{w, h}, white, {1, 0}}};
+    };
+    const Quad whole = quad(design_.width, design_.height), pixel = quad(1, 1);
+    const BlendFunc premultiplied = BlendFunc::alphaPremultiplied();
+    const BlendFunc straight = BlendFunc::alphaNonPremultiplied();
+    const BlendFunc additive = BlendFunc::additive();
+    const BlendFunc lightsUp{BlendFactor::DstAlpha, BlendFactor::One};
+    const BlendFunc copy = BlendFunc::disable();
+    struct Kind {
+        bool intoCanvas;
+        Texture2D* texture;  // null: the colour program
+        BlendFunc blend;
+    };
+    // The commonest first: a warm-up cut short has done those.
+    const Kind kinds[] = {
+        {false, npot, premultiplied}, {false, nullptr, straight}, {true, npot, premultiplied},
+        {true, pot, premultiplied},   {true, npot, lightsUp},     {false, npot, additive},
+        {false, pot, straight},       {false, npot, straight},    {false, nullptr, premultiplied},
+        {false, pot, additive},       {true, npot, straight},     {true, nullptr, straight},
+        {true, npot, copy},           {false, pot, copy},
+    };
+    beginFrame();
+    // The whole screen once: every part of the framebuffer and every
+    // rasteriser thread's memory is touched here.
+    drawQuads({pot, premultiplied, ShaderKind::TextureColor}, &whole, 1,
+              AffineTransform::identity());
+    flush();
+    bool inCanvas = false;
+    for (const Kind& k : kinds) {
+        if (stop()) break;
+        if (k.intoCanvas && !canvas) continue;
+        if (k.intoCanvas != inCanvas) {
+            if (inCanvas)
+                popRenderTarget();
+            else
+                pushRenderTarget(canvas, Color4F{0, 0, 0, 0});
+            inCanvas = k.intoCanvas;
+        }
+        drawQuads({k.texture, k.blend, k.texture ? ShaderKind::TextureColor : ShaderKind::Color},
+                  &pixel, 1, AffineTransform::identity());
+        flush();
+    }
+    if (inCanvas) popRenderTarget();
+    endFrame();
+    finish();
 }
 
 }  // namespace eng

@@ -2,10 +2,14 @@
 // The OpenGL ES 2 backend: shaders, one streaming vertex and index buffer,
 // framebuffer objects with a stencil buffer for render targets, and nothing of
 // desktop GL, so the same code draws on a phone.
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "base/RefPtr.h"
 #include "render/BatchingRenderer.h"
+#include "render/RenderTarget.h"
+#include "render/Texture2D.h"
 
 namespace eng {
 
@@ -42,6 +46,25 @@ public:
     // Waits until the GPU has drawn everything sent so far (benchmarks only:
     // a frame never needs to wait).
     void finish();
+
+    // What warmUp draws with: small textures of the kinds the sheets, labels
+    // and canvases are (the rasteriser's code depends on the kind, not the
+    // size) and a small render target. Made and freed on the main thread, as
+    // every object the engine counts is; only drawn with on another.
+    struct WarmUpPictures {
+        RefPtr<Texture2D> powerOfTwo, other;
+        RefPtr<RenderTarget> canvas;
+        static WarmUpPictures make();
+    };
+    // Draws, on whatever thread holds the context, the kinds of draw a frame
+    // is made of (each program under the usual blends, on the screen and
+    // into a render target), then waits for them. A software rasteriser
+    // builds its code for each such kind the first time it is drawn, and
+    // touches its buffers for the first time in the first frame; a context
+    // opened ahead of its first frame pays for that here instead. `stop` is
+    // asked between the draws: true ends the warm-up at once (the frame is
+    // wanted now). What it drew on the screen stays until a frame clears it.
+    void warmUp(const WarmUpPictures& pictures, const std::function<bool()>& stop);
 
 private:
     struct Program {

@@ -203,8 +203,7 @@ Image GLView::readPixels() const {
 
 bool GLView::saveScreenshot(const std::string& path) const {
     Image image = readPixels();
-    // A screenshot is for people: whatever alpha the frame left, it is opaque.
-    for (std::size_t i = 3; i < image.dataLength(); i += 4) image.data()[i] = 255;
+    image.makeOpaque();
     return image.saveToFile(path);
 }
 

@@ -257,6 +257,10 @@ void Image::flipVertically() {
     }
 }
 
+void Image::makeOpaque() {
+    for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
+}
+
 Color4B Image::pixelAt(int x, int y) const {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {0, 0, 0, 0};
     const std::uint8_t* p = pixels_.data() + (static_cast<std::size_t>(y) * width_ + x) * 4;

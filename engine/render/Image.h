@@ -48,6 +48,8 @@ public:
     // is empty after.
     std::vector<std::uint8_t> releasePixels();
     void flipVertically();
+    // Every alpha to 255: a screenshot is for people, whatever alpha the frame left.
+    void makeOpaque();
 
     // (x, y) from the top-left; outside the picture gives transparent black.
     Color4B pixelAt(int x, int y) const;

@@ -10,14 +10,22 @@ RenderTarget::~RenderTarget() {
 }
 
 RenderTarget* RenderTarget::create(int width, int height) {
+    RefPtr<RenderTarget> target = make(width, height);
+    if (!target) return nullptr;
+    RenderTarget* made = target.get();
+    made->retain();
+    made->autorelease();
+    return made;
+}
+
+RefPtr<RenderTarget> RenderTarget::make(int width, int height) {
     auto* texture = new Texture2D();
     if (!texture->initAsRenderTarget(width, height)) {
         texture->release();
         return nullptr;
     }
-    auto* target = new RenderTarget();
+    auto target = RefPtr<RenderTarget>::adopt(new RenderTarget());
     target->texture_ = RefPtr<Texture2D>::adopt(texture);
-    target->autorelease();
     return target;
 }
 

@@ -16,6 +16,9 @@ public:
 
     // Autoreleased; null (one log line) for a size that cannot be a texture.
     static RenderTarget* create(int width, int height);
+    // The same, not autoreleased: for a thread other than the main one, whose
+    // autorelease pool is the main thread's.
+    static RefPtr<RenderTarget> make(int width, int height);
 
     Texture2D* getTexture() const { return texture_.get(); }
     int width() const { return texture_->pixelsWide(); }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <thread>
 
 #include "DesktopBoardInput.h"
@@ -19,6 +20,7 @@
 #include "render/CaptureRenderer.h"
 #include "render/GLRenderer.h"
 #include "render/GLView.h"
+#include "render/Image.h"
 #include "render/NullRenderer.h"
 #include "services/Application.h"
 
@@ -135,6 +137,15 @@ eng::Renderer* DesktopLoop::takeOffscreen() {
     renderer_ = std::move(offscreen_->renderer);
     eng::log("Quorvel: drawing with %s", view_->glVersion().c_str());
     return renderer_.get();
+}
+
+void DesktopLoop::closeDrawing() {
+    // What is still drawn (nothing, normally) goes to the stand-in; the
+    // recordings go while the context is still there to free their pictures.
+    eng::Director::getInstance().setRenderer(standIn_.get());
+    capture_.reset();
+    renderer_.reset();
+    view_.reset();
 }
 
 void DesktopLoop::frameEnded() {
@@ -280,7 +291,16 @@ int DesktopLoop::saveScreenshot(long frame) {
         eng::log("Quorvel: screenshot %s could not be written: nothing was drawn", path.c_str());
         return 1;
     }
-    if (!view_->saveScreenshot(path)) {
+    eng::Image picture = view_->readPixels();
+    // Nothing is drawn after the captured frame: an off-screen context closes
+    // while the picture is encoded and written on another thread (or here,
+    // should no thread be had).
+    auto written = std::async(std::launch::async | std::launch::deferred, [&picture, &path] {
+        picture.makeOpaque();
+        return picture.saveToFile(path);
+    });
+    if (view_->isOffscreen()) closeDrawing();
+    if (!written.get()) {
         eng::log("Quorvel: screenshot %s could not be written", path.c_str());
         return 1;
     }

@@ -36,6 +36,8 @@ public:
 private:
     // The screenshot of the frame just drawn; the exit code of the run.
     int saveScreenshot(long frame);
+    // The drawing context and its renderer closed early, nothing more to draw.
+    void closeDrawing();
     void pumpEvents();
     void updateTilt();
     void frameEnded();

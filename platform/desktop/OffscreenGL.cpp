@@ -6,14 +6,18 @@
 
 // An SDL thread rather than a standard one: SDL keeps per-thread state (the
 // current context) that it frees only when a thread of its own ends.
-OffscreenGL::OffscreenGL(const eng::GLView::Options& options) : options_(options) {
+OffscreenGL::OffscreenGL(const eng::GLView::Options& options)
+    : options_(options), pictures_(eng::GLRenderer::WarmUpPictures::make()) {
     thread_ = SDL_CreateThread(
         [](void* self) {
             static_cast<OffscreenGL*>(self)->open();
             return 0;
         },
         "offscreen-gl", this);
-    if (!thread_) open();  // no thread to be had: opened here, the long way
+    if (!thread_) {  // no thread to be had: opened here, the long way, and not warmed up
+        wanted_ = true;
+        open();
+    }
 }
 
 void OffscreenGL::open() {
@@ -21,13 +25,19 @@ void OffscreenGL::open() {
     if (!view) return;
     renderer = eng::GLRenderer::create(*view);
     if (!renderer) view.reset();  // closed on the thread that has it current
+    if (renderer)
+        renderer->warmUp(pictures_, [this] { return wanted_.load(std::memory_order_relaxed); });
     if (view) view->releaseCurrent();
 }
 
 OffscreenGL::~OffscreenGL() {
+    wanted_ = true;
     wait();
     // GL objects go while their context is current, here.
-    if (view && view->makeCurrent()) renderer.reset();
+    if (view && view->makeCurrent()) {
+        pictures_ = {};
+        renderer.reset();
+    }
     renderer.reset();
     view.reset();
 }
@@ -39,6 +49,7 @@ void OffscreenGL::wait() {
 }
 
 bool OffscreenGL::take() {
+    wanted_ = true;
     wait();
     if (!view || !renderer) return false;
     if (!view->makeCurrent()) {
@@ -46,5 +57,6 @@ bool OffscreenGL::take() {
         view.reset();
         return false;
     }
+    pictures_ = {};  // freed while the context is current
     return true;
 }

@@ -3,17 +3,17 @@
 // opened on a thread of its own while the game starts: bringing up the GL
 // driver takes longer than anything else the start does, and nothing needs it
 // before the frame to capture (the null renderer stands in until then, see
-// CaptureRenderer). The context is made current on one thread at a time: the
-// opening thread lets go of it, and take() makes it current on its caller.
+// CaptureRenderer). Once open, the thread warms the renderer up until the
+// context is taken, so the captured frame does not pay for the driver's first
+// draws. The context is made current on one thread at a time: the opening
+// thread lets go of it, and take() makes it current on its caller.
+#include <atomic>
 #include <memory>
 
+#include "render/GLRenderer.h"
 #include "render/GLView.h"
 
 struct SDL_Thread;
-
-namespace eng {
-class GLRenderer;
-}
 
 class OffscreenGL {
 public:
@@ -24,8 +24,8 @@ public:
     OffscreenGL(const OffscreenGL&) = delete;
     OffscreenGL& operator=(const OffscreenGL&) = delete;
 
-    // Waits until the context is open and makes it current on the calling
-    // thread; view and renderer are then the caller's to move out. False (the
+    // Ends the warm-up, waits until the context is open and makes it current
+    // on the calling thread; view and renderer are then the caller's to move out. False (the
     // view or the renderer has logged why) when none could be opened.
     bool take();
 
@@ -37,5 +37,7 @@ private:
     void wait();
 
     eng::GLView::Options options_;
+    eng::GLRenderer::WarmUpPictures pictures_;
     SDL_Thread* thread_ = nullptr;
+    std::atomic<bool> wanted_{false};  // the context is asked for: no more warming up
 };

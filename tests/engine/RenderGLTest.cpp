@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "RenderTestSupport.h"
 #include "TestSupport.h"
 #include "base/Log.h"
@@ -259,4 +261,40 @@ TEST_F(RenderGL, ASecondContextOrABadSizeIsRefusedWithOneLine) {
     Quad q = quad({0, 0, 4, 4}, kRed);
     renderer_->drawQuads({nullptr}, &q, 1, {});
     EXPECT_TRUE(near(at(screen(), 1, 1), kRed));
+}
+
+// A warmed-up renderer draws the next frame exactly as a fresh one would, and
+// a warm-up told to stop at once draws nothing.
+TEST_F(RenderGL, WarmUpChangesNothingTheNextFrameShowsAndStopsWhenAsked) {
+    const GLRenderer::WarmUpPictures pictures = GLRenderer::WarmUpPictures::make();
+    auto frame = [&] {
+        renderer_->beginFrame();
+        RefPtr<Texture2D> tex = quadrants();
+        RefPtr<RenderTarget> target = RenderTarget::create(16, 8);
+        renderer_->pushRenderTarget(target.get(), Color4F{0, 0, 1, 1});
+        Quad top = quad({0, 4, 16, 4}, kRed);
+        renderer_->drawQuads({nullptr, BlendFunc::alphaNonPremultiplied()}, &top, 1, {});
+        renderer_->popRenderTarget();
+        Quad shown = quad({4, 4, 32, 16}, kWhite, {0, 1, 1, -1});
+        renderer_->drawQuads({target->getTexture()}, &shown, 1, {});
+        Quad lit = quad({20, 30, 20, 20}, {255, 255, 255, 128});
+        renderer_->drawQuads({tex.get(), BlendFunc::additive()}, &lit, 1, {});
+        renderer_->endFrame();
+        return screen();
+    };
+    const Image fresh = frame();
+
+    int asked = 0;
+    renderer_->warmUp(pictures, [&] { return ++asked, false; });
+    EXPECT_GT(asked, 1) << "asked between the draws";
+    const Image warmed = frame();
+    ASSERT_EQ(warmed.dataLength(), fresh.dataLength());
+    EXPECT_TRUE(std::equal(fresh.data(), fresh.data() + fresh.dataLength(), warmed.data()));
+
+    asked = 0;
+    renderer_->warmUp(pictures, [&] { return ++asked, true; });
+    EXPECT_EQ(asked, 1);
+    const Image after = screen();
+    EXPECT_TRUE(std::equal(fresh.data(), fresh.data() + fresh.dataLength(), after.data()))
+        << "nothing drawn over the last frame";
 }
