@@ -43,6 +43,16 @@ DesktopLoop::~DesktopLoop() {
     SDL_Quit();
 }
 
+void DesktopLoop::startOffscreen() {
+    if (offscreen_ || !options_.headless || options_.screenshot.empty()) return;
+    // The context opens on a thread of its own while the game starts.
+    eng::GLView::Options vo;
+    vo.width = options_.width;
+    vo.height = options_.height;
+    vo.offscreen = true;
+    offscreen_ = std::make_unique<OffscreenGL>(vo);
+}
+
 bool DesktopLoop::open() {
     auto& director = eng::Director::getInstance();
     director.setWinSize({float(options_.width), float(options_.height)});
@@ -53,14 +63,7 @@ bool DesktopLoop::open() {
     // in a window (no window either: there would be nothing to see).
     const bool offscreenShot = options_.headless && !options_.screenshot.empty();
     bool wantGL = !options_.headless && !options_.fast;
-    if (offscreenShot) {
-        // The context opens on a thread of its own while the game starts.
-        eng::GLView::Options vo;
-        vo.width = options_.width;
-        vo.height = options_.height;
-        vo.offscreen = true;
-        offscreen_ = std::make_unique<OffscreenGL>(vo);
-    }
+    if (offscreenShot) startOffscreen();
     if (wantGL) {
         eng::GLView::Options vo;
         vo.width = options_.width;

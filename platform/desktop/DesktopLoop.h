@@ -21,6 +21,9 @@ public:
     explicit DesktopLoop(const DesktopOptions& options);
     ~DesktopLoop();
 
+    // Headless with a screenshot: starts opening the off-screen context (on a
+    // thread of its own) ahead of open(). Nothing otherwise.
+    void startOffscreen();
     // Opens the window (or the off-screen context, or nothing when headless
     // without a screenshot) and the renderer. False when a window was asked for
     // and none can be opened.

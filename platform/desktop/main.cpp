@@ -90,6 +90,15 @@ int main(int argc, char** argv) {
         // stays apart from the player's own progress.
         files.setWritablePath(files.getWritablePath() + "sandbox");
     }
+    // The loop takes the size and the kind of run, which nothing below changes.
+#if QV_DESKTOP_WINDOW
+    DesktopLoop loop(options);
+    // A headless run that saves a screenshot opens its drawing context from
+    // here on, on a thread of its own, while the rest of the game starts.
+    loop.startOffscreen();
+#else
+    HeadlessLoop loop(options);  // a build without a window system plays headless only
+#endif
     auto& app = eng::Application::getInstance();
     app.setHeadless(options.headless);
     if (!options.lang.empty()) app.setLanguageOverride(options.lang);
@@ -113,11 +122,6 @@ int main(int argc, char** argv) {
 
     // The board's sheets decode while the window and its GL context open.
     if (!options.level.empty()) preloadSheetsForWidth(options.width);
-#if QV_DESKTOP_WINDOW
-    DesktopLoop loop(options);
-#else
-    HeadlessLoop loop(options);  // a build without a window system plays headless only
-#endif
     // Whatever a scene made before it failed (a canvas's render texture) is
     // still in the autorelease pool: it is released on every way out, while
     // the drawing context it belongs to is still open.
