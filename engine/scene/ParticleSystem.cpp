@@ -333,23 +333,29 @@ void ParticleSystem::update(float dt) {
     }
 }
 
-void ParticleSystem::catchUp() const {
-    if (pendingSteps_.empty()) return;
-    const int steps = static_cast<int>(pendingSteps_.size());
-    for (Particle& p : particles_) {
-        for (int k = p.stepsTaken; k < steps; ++k) moveParticle(p, pendingSteps_[k]);
-        p.stepsTaken = 0;
-    }
-    pendingSteps_.clear();
-}
+namespace {
 
-void ParticleSystem::moveParticle(Particle& p, float dt) const {
-    if (mode_ == ParticleEmitterMode::Gravity) {
-        Vec2 radial = p.pos.normalized();
-        Vec2 tangential{-radial.y, radial.x};
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
-        p.dir += accel * dt;
-        p.pos += p.dir * dt;
+using Particle = ParticleSystem::Particle;
+
+// One step of dt for a particle of an emitter in gravity mode (gx, gy its
+// gravity) or in radius mode: where it goes, its colour, size and spin.
+template <bool kGravity>
+inline void stepParticle(Particle& p, float dt, float gx, float gy) {
+    if constexpr (kGravity) {
+        const float px = p.pos.x, py = p.pos.y;
+        const float l = std::sqrt(px * px + py * py);
+        float rx = 0, ry = 0;
+        if (l > 0) {
+            rx = px / l;
+            ry = py / l;
+        }
+        // radial · its acceleration + tangential · its acceleration + gravity
+        const float ax = rx * p.radialAccel + -ry * p.tangentialAccel + gx;
+        const float ay = ry * p.radialAccel + rx * p.tangentialAccel + gy;
+        p.dir.x += ax * dt;
+        p.dir.y += ay * dt;
+        p.pos.x += p.dir.x * dt;
+        p.pos.y += p.dir.y * dt;
     } else {
         p.angle += p.degreesPerSecond * dt;
         p.radius += p.deltaRadius * dt;
@@ -363,6 +369,101 @@ void ParticleSystem::moveParticle(Particle& p, float dt) const {
     p.rotation += p.deltaRotation * dt;
 }
 
+// Every particle takes the steps it has not taken yet, in order.
+template <bool kGravity>
+void catchUpAll(Particle* particles, std::size_t count, const float* steps, int stepCount, float gx,
+                float gy) {
+    for (std::size_t i = 0; i < count; ++i) {
+        Particle& p = particles[i];
+        for (int k = p.stepsTaken; k < stepCount; ++k) stepParticle<kGravity>(p, steps[k], gx, gy);
+        p.stepsTaken = 0;
+    }
+}
+
+}  // namespace
+
+void ParticleSystem::catchUp() const {
+    if (pendingSteps_.empty()) return;
+    const int steps = static_cast<int>(pendingSteps_.size());
+    if (mode_ == ParticleEmitterMode::Gravity)
+        catchUpAll<true>(particles_.data(), particles_.size(), pendingSteps_.data(), steps,
+                         gravity_.x, gravity_.y);
+    else
+        catchUpAll<false>(particles_.data(), particles_.size(), pendingSteps_.data(), steps, 0, 0);
+    pendingSteps_.clear();
+}
+
+void ParticleSystem::moveParticle(Particle& p, float dt) const {
+    if (mode_ == ParticleEmitterMode::Gravity)
+        stepParticle<true>(p, dt, gravity_.x, gravity_.y);
+    else
+        stepParticle<false>(p, dt, 0, 0);
+}
+
+namespace {
+
+// What a particle's quad is worked out from that is the same for the whole
+// emitter.
+struct QuadFrame {
+    float ox, oy;          // the emitter's origin (free and relative particles)
+    float ba, bb, bc, bd;  // back into the emitter's space
+    float opacity;
+    bool premultiply;
+};
+
+// v clamped to 0..1, times 255, rounded half away from zero as lround does:
+// the whole part and one more where the fraction (exact in float) is at least
+// a half, without branches or the library call.
+inline std::uint8_t colourByte(float v) {
+    const float f = std::min(std::max(v, 0.f), 1.f) * 255;
+    const int whole = static_cast<int>(f);
+    return static_cast<std::uint8_t>(whole + (f - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
+
+// The particles' quads written in place. Free and relative particles stay
+// where they were born while the emitter moves on: its move since then is
+// measured in the world (or the parent) and taken back into the emitter's own
+// space, which may be scaled or turned.
+template <bool kGrouped>
+void buildQuads(const Particle* particles, std::size_t count, const QuadFrame f, Quad* out) {
+    for (std::size_t i = 0; i < count; ++i, ++out) {
+        const Particle& p = particles[i];
+        float cx = p.pos.x, cy = p.pos.y;
+        if constexpr (!kGrouped) {
+            const float dx = f.ox - p.startPos.x, dy = f.oy - p.startPos.y;
+            cx = cx - (f.ba * dx + f.bc * dy);
+            cy = cy - (f.bb * dx + f.bd * dy);
+        }
+        const float a = std::clamp(p.color.a, 0.f, 1.f) * f.opacity;
+        const float m = f.premultiply ? a : 1.f;
+        const Color4B col{colourByte(p.color.r * m), colourByte(p.color.g * m),
+                          colourByte(p.color.b * m), colourByte(a)};
+        const float h = p.size * 0.5f;
+        float cr = 1, sr = 0;
+        if (p.rotation != 0) {
+            const float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
+            cr = std::cos(r);
+            sr = std::sin(r);
+        }
+        const float hc = h * cr, hs = h * sr;
+        // The corner (x, y) from the centre, turned: x·cr - y·sr, x·sr + y·cr,
+        // with x and y each ±h.
+        auto corner = [&](Vertex& v, float xc, float xs, float yc, float ys, float u, float w) {
+            v.pos.x = cx + xc - ys;
+            v.pos.y = cy + xs + yc;
+            v.color = col;
+            v.uv.x = u;
+            v.uv.y = w;
+        };
+        corner(out->bl, -hc, -hs, -hc, -hs, 0, 1);
+        corner(out->br, hc, hs, -hc, -hs, 1, 1);
+        corner(out->tl, -hc, -hs, hc, hs, 0, 0);
+        corner(out->tr, hc, hs, hc, hs, 1, 0);
+    }
+}
+
+}  // namespace
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     if (!renderer || particles_.empty()) return;
     const Material material{texture_.get(), blend_,
@@ -373,51 +474,28 @@ void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld
         return;
     }
     catchUp();
+    const std::size_t count = particles_.size();
+    // Only ever grown: the quads are written in place every frame.
+    if (quads_.size() < count) quads_.resize(count);
     const Vec2 origin = currentOrigin();
-    const bool premultiply = !texture_ || texture_->hasPremultipliedAlpha();
-    const float opacity = displayedOpacity_ / 255.f;
-    quads_.clear();
-    quads_.reserve(particles_.size());
-    // Rounds half away from zero as lround does, without the library call: for
-    // a non-negative float, adding one half in double is exact.
-    auto byte = [](float v) {
-        return static_cast<std::uint8_t>(static_cast<double>(clamp01(v) * 255) + 0.5);
-    };
-    // Free and relative particles stay where they were born while the emitter
-    // moves on: its move since then is measured in the world (or the parent)
-    // and taken back into the emitter's own space, which may be scaled or
-    // turned.
     AffineTransform back;
     if (positionType_ == ParticlePositionType::Free)
         back = getWorldToNodeTransform();
     else if (positionType_ == ParticlePositionType::Relative)
         back = getParentToNodeTransform();
-    auto intoNode = [&back](Vec2 v) {
-        return Vec2{back.a * v.x + back.c * v.y, back.b * v.x + back.d * v.y};
-    };
-    for (const Particle& p : particles_) {
-        Vec2 c = positionType_ == ParticlePositionType::Grouped
-                     ? p.pos
-                     : p.pos - intoNode(origin - p.startPos);
-        float a = clamp01(p.color.a) * opacity;
-        float m = premultiply ? a : 1.f;
-        Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
-        float h = p.size * 0.5f;
-        float cr = 1, sr = 0;
-        if (p.rotation != 0) {
-            float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
-            cr = std::cos(r);
-            sr = std::sin(r);
-        }
-        auto corner = [&](float x, float y) {
-            return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr};
-        };
-        quads_.push_back({{corner(-h, -h), col, {0, 1}},
-                          {corner(h, -h), col, {1, 1}},
-                          {corner(-h, h), col, {0, 0}},
-                          {corner(h, h), col, {1, 0}}});
-    }
-    renderer->drawQuads(material, quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+    const QuadFrame frame{origin.x,
+                          origin.y,
+                          back.a,
+                          back.b,
+                          back.c,
+                          back.d,
+                          displayedOpacity_ / 255.f,
+                          !texture_ || texture_->hasPremultipliedAlpha()};
+    if (positionType_ == ParticlePositionType::Grouped)
+        buildQuads<true>(particles_.data(), count, frame, quads_.data());
+    else
+        buildQuads<false>(particles_.data(), count, frame, quads_.data());
+    renderer->drawQuads(material, quads_.data(), static_cast<int>(count), nodeToWorld);
 }
 
 // ---- presets ----
