@@ -69,11 +69,16 @@ T* CaptureRenderer::Grown<T>::append(std::size_t more) {
 
 namespace {
 // `in` moved by `xf` into `out`: the position as AffineTransform::apply gives it.
+// Everything is read before anything is written, so nothing is read again
+// for fear the write changed it.
 inline void moveVertex(Vertex& out, const Vertex& in, const AffineTransform& xf) {
-    out.pos.x = xf.a * in.pos.x + xf.c * in.pos.y + xf.tx;
-    out.pos.y = xf.b * in.pos.x + xf.d * in.pos.y + xf.ty;
-    out.color = in.color;
-    out.uv = in.uv;
+    const float x = in.pos.x, y = in.pos.y;
+    const Color4B color = in.color;
+    const Vec2 uv = in.uv;
+    out.pos.x = xf.a * x + xf.c * y + xf.tx;
+    out.pos.y = xf.b * x + xf.d * y + xf.ty;
+    out.color = color;
+    out.uv = uv;
 }
 }  // namespace
 
