@@ -1,6 +1,7 @@
 #include "render/CaptureRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstring>
 
@@ -109,14 +110,13 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
             moveVertex(vo[2], q.tl, t);
             moveVertex(vo[3], q.tr, t);
         }
+        // Quad i's (b, b+1, b+2) and (b+2, b+1, b+3), b = 4i, as three pairs
+        // of indices that each grow by four a quad.
+        static_assert(std::endian::native == std::endian::little, "indices packed low first");
+        std::uint32_t pairs[3] = {0x00010000u, 0x00020002u, 0x00030001u};
         for (int i = 0; i < n; ++i, io += 6) {
-            const auto b = static_cast<std::uint16_t>(i * 4);
-            io[0] = b;
-            io[1] = static_cast<std::uint16_t>(b + 1);
-            io[2] = static_cast<std::uint16_t>(b + 2);
-            io[3] = static_cast<std::uint16_t>(b + 2);
-            io[4] = static_cast<std::uint16_t>(b + 1);
-            io[5] = static_cast<std::uint16_t>(b + 3);
+            std::memcpy(io, pairs, sizeof pairs);
+            for (std::uint32_t& pair : pairs) pair += 0x00040004u;
         }
         record(c);
         done += n;
