@@ -540,18 +540,11 @@ struct QuadFrame {
     bool premultiply;
 };
 
-// v clamped to 0..1, times 255, rounded half away from zero as lround does:
-// the whole part and one more where the fraction (exact in float) is at least
-// a half, without branches or the library call.
-inline std::uint8_t colourByte(float v) {
-    const float f = std::min(std::max(v, 0.f), 1.f) * 255;
-    const int whole = static_cast<int>(f);
-    return static_cast<std::uint8_t>(whole + (f - static_cast<float>(whole) >= 0.5f ? 1 : 0));
-}
-
-// The four channels at once, each as colourByte gives it (for a value below
-// zero, -0 or NaN max gives 0 where std::max gives -0 or NaN: the byte is the
-// same, or defined where the cast was not).
+// A colour's four channels clamped to 0..1, times 255 and rounded half away
+// from zero as lround does, all at once: the whole part, and one more where
+// the fraction (exact in float) is at least a half. (For -0 or NaN, max gives
+// 0 where std::max gives -0 or NaN: the byte is the same, or defined where
+// the cast was not.)
 inline Color4B colourBytes(F4 v) {
 #if defined(__SSE2__)
     const __m128 f = _mm_mul_ps(
@@ -567,7 +560,15 @@ inline Color4B colourBytes(F4 v) {
     std::memcpy(static_cast<void*>(&c), &word, sizeof c);
     return c;
 #else
-    return {colourByte(v[0]), colourByte(v[1]), colourByte(v[2]), colourByte(v[3])};
+    // v clamped to 0..1, times 255, rounded half away from zero as lround
+    // does: the whole part and one more where the fraction (exact in float)
+    // is at least a half.
+    auto byte = [](float channel) {
+        const float f = std::min(std::max(channel, 0.f), 1.f) * 255;
+        const int whole = static_cast<int>(f);
+        return static_cast<std::uint8_t>(whole + (f - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    };
+    return {byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3])};
 #endif
 }
 
