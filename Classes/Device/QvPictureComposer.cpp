@@ -3,8 +3,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <thread>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
@@ -76,6 +81,110 @@ float weight(BlendFactor f, float srcA, float dstA) {
             return 1.0f - dstA / 255.0f;
         default:
             return 1.0f;
+    }
+}
+
+// The weight of a blend factor written as k0 + ks·srcA/255 + kd·dstA/255:
+// for each factor the composer takes, exactly the float weight() gives (the
+// terms that are zero add nothing, 1 + -x is 1 - x), without a switch.
+struct Weights {
+    float k0, ks, kd;
+};
+
+Weights weightsOf(BlendFactor f) {
+    switch (f) {
+        case BlendFactor::Zero:
+            return {0, 0, 0};
+        case BlendFactor::SrcAlpha:
+            return {0, 1, 0};
+        case BlendFactor::OneMinusSrcAlpha:
+            return {1, -1, 0};
+        case BlendFactor::DstAlpha:
+            return {0, 0, 1};
+        case BlendFactor::OneMinusDstAlpha:
+            return {1, 0, -1};
+        default:
+            return {1, 0, 0};
+    }
+}
+
+// One pixel's four channels, worked on together. Each lane does the very
+// operations the per-channel formula does, in the same order, so the bytes
+// come out the same.
+using F4 = float __attribute__((vector_size(16)));
+using U8x4 = std::uint8_t __attribute__((vector_size(4)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+#if defined(__SSE2__)
+inline F4 load4(const std::uint8_t* p) {
+    std::int32_t word;
+    std::memcpy(&word, p, sizeof word);
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i wide = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(word), zero), zero);
+    return reinterpret_cast<F4>(_mm_cvtepi32_ps(wide));
+}
+
+// Rounded to the nearest byte, as std::clamp(value + 0.5f, 0, 255) and a cast
+// (for a value of at least -0.5, the only ones made here, max and min clamp
+// the same).
+inline void store4(F4 value, std::uint8_t* p) {
+    const __m128 v = _mm_min_ps(
+        _mm_max_ps(reinterpret_cast<__m128>(value + 0.5f), _mm_setzero_ps()), _mm_set1_ps(255.0f));
+    const __m128i words = _mm_cvttps_epi32(v);
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(words, words), words);
+    const std::int32_t word = _mm_cvtsi128_si32(bytes);
+    std::memcpy(p, &word, sizeof word);
+}
+#else
+inline F4 load4(const std::uint8_t* p) {
+    U8x4 v;
+    std::memcpy(&v, p, sizeof v);
+    return __builtin_convertvector(v, F4);
+}
+
+// Rounded to the nearest byte, as std::clamp(value + 0.5f, 0, 255) and a cast.
+inline void store4(F4 value, std::uint8_t* p) {
+    const F4 zero{0, 0, 0, 0}, top{255, 255, 255, 255};
+    F4 v = value + 0.5f;
+    v = v < zero ? zero : v;
+    v = top < v ? top : v;
+    const U8x4 bytes = __builtin_convertvector(__builtin_convertvector(v, I4), U8x4);
+    std::memcpy(p, &bytes, sizeof bytes);
+}
+#endif
+
+// The texels of n columns in two texel rows, each column mixed between its two
+// texels by its weight: the first row's mix in `top`, the second's less it in
+// `diff`.
+void mixRow(const std::uint8_t* row0, const std::uint8_t* row1, const std::size_t* off0,
+            const std::size_t* off1, const float* weight, int n, F4* top, F4* diff) {
+    for (int i = 0; i < n; ++i) {
+        const F4 p00 = load4(row0 + off0[i]), p10 = load4(row0 + off1[i]);
+        const F4 p01 = load4(row1 + off0[i]), p11 = load4(row1 + off1[i]);
+        const float a = weight[i];
+        const F4 t = p00 + (p10 - p00) * a;
+        const F4 bottom = p01 + (p11 - p01) * a;
+        top[i] = t;
+        diff[i] = bottom - t;
+    }
+}
+
+// A row mixed b of the way from its top texel row to its bottom one, tinted
+// and copied (BlendFunc::disable()).
+void copyRow(const F4* top, const F4* diff, float b, F4 tint, int n, std::uint8_t* dst) {
+    for (int i = 0; i < n; ++i, dst += 4) store4((top[i] + diff[i] * b) * tint, dst);
+}
+
+// The same row blended into what the canvas holds.
+void blendRow(const F4* top, const F4* diff, float b, F4 tint, Weights ws, Weights wd, int n,
+              std::uint8_t* dst) {
+    for (int i = 0; i < n; ++i, dst += 4) {
+        const F4 src = (top[i] + diff[i] * b) * tint;
+        const F4 d = load4(dst);
+        const float srcA = src[3] / 255.0f, dstA = d[3] / 255.0f;
+        const float s = ws.k0 + ws.ks * srcA + ws.kd * dstA;
+        const float t = wd.k0 + wd.ks * srcA + wd.kd * dstA;
+        store4(src * s + d * t, dst);
     }
 }
 
@@ -245,6 +354,8 @@ bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image
     }
 
     eng::Image image(width, height);
+    // The general per-pixel path, for quads whose texture coordinates do not
+    // follow the canvas's axes.
     auto put = [&](const float* src, std::uint8_t* dst) {
         if (disabled) {
             for (int k = 0; k < 4; ++k)
@@ -259,15 +370,22 @@ bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image
             dst[k] = static_cast<std::uint8_t>(std::clamp(value + 0.5f, 0.f, 255.f));
         }
     };
+    const Weights ws = weightsOf(blend.src), wd = weightsOf(blend.dst);
     // Canvas rows are counted from the bottom, the image's from the top.
     auto drawRows = [&](int rowsFrom, int rowsTo) {
+        // One row of a piece mixed along its columns: the texels' mix along
+        // the column axis for the row's two texel rows, and their difference.
+        std::vector<F4> top, diff;
         for (const Piece& p : pieces) {
             const eng::Quad& q = *p.q;
-            for (int up = std::max(p.up0, rowsFrom); up < std::min(p.up1, rowsTo); ++up) {
-                const float fy = (static_cast<float>(up) + 0.5f - p.bl.y) / p.h;
-                std::uint8_t* dst =
-                    image.data() + (static_cast<std::size_t>(height - 1 - up) * width + p.col0) * 4;
-                if (!p.separable) {
+            const int upFrom = std::max(p.up0, rowsFrom), upTo = std::min(p.up1, rowsTo);
+            if (upFrom >= upTo) continue;
+            if (!p.separable) {
+                for (int up = upFrom; up < upTo; ++up) {
+                    const float fy = (static_cast<float>(up) + 0.5f - p.bl.y) / p.h;
+                    std::uint8_t* dst =
+                        image.data() +
+                        (static_cast<std::size_t>(height - 1 - up) * width + p.col0) * 4;
                     for (int col = p.col0; col < p.col1; ++col, dst += 4) {
                         const float fx = (static_cast<float>(col) + 0.5f - p.bl.x) / p.w;
                         const float u = q.bl.uv.x + fx * p.du.x + fy * p.dv.x;
@@ -277,8 +395,17 @@ bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image
                         for (int k = 0; k < 4; ++k) src[k] *= p.tint[k];
                         put(src, dst);
                     }
-                    continue;
                 }
+                continue;
+            }
+            const int n = p.col1 - p.col0;
+            top.resize(static_cast<std::size_t>(n));
+            diff.resize(static_cast<std::size_t>(n));
+            const F4 tint{p.tint[0], p.tint[1], p.tint[2], p.tint[3]};
+            // Texel rows already mixed into top and diff (none yet).
+            std::size_t mixed0 = SIZE_MAX, mixed1 = SIZE_MAX;
+            for (int up = upFrom; up < upTo; ++up) {
+                const float fy = (static_cast<float>(up) + 0.5f - p.bl.y) / p.h;
                 std::size_t r0, r1;
                 float b;
                 if (p.columnsAlongX)
@@ -286,22 +413,20 @@ bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image
                           b);
                 else
                     along((q.bl.uv.x + fy * p.dv.x) * static_cast<float>(tw), tw, 4, r0, r1, b);
-                const std::uint8_t* base = pixels.data();
-                const std::size_t n = p.off0.size();
-                for (std::size_t i = 0; i < n; ++i, dst += 4) {
-                    const std::uint8_t* p00 = base + r0 + p.off0[i];
-                    const std::uint8_t* p10 = base + r0 + p.off1[i];
-                    const std::uint8_t* p01 = base + r1 + p.off0[i];
-                    const std::uint8_t* p11 = base + r1 + p.off1[i];
-                    const float a = p.weight[i];
-                    float src[4];
-                    for (int k = 0; k < 4; ++k) {
-                        const float top = p00[k] + (p10[k] - p00[k]) * a;
-                        const float bottom = p01[k] + (p11[k] - p01[k]) * a;
-                        src[k] = (top + (bottom - top) * b) * p.tint[k];
-                    }
-                    put(src, dst);
+                // A magnified piece shows the same two texel rows on many
+                // canvas rows: they are mixed once.
+                if (r0 != mixed0 || r1 != mixed1) {
+                    mixRow(pixels.data() + r0, pixels.data() + r1, p.off0.data(), p.off1.data(),
+                           p.weight.data(), n, top.data(), diff.data());
+                    mixed0 = r0;
+                    mixed1 = r1;
                 }
+                std::uint8_t* dst =
+                    image.data() + (static_cast<std::size_t>(height - 1 - up) * width + p.col0) * 4;
+                if (disabled)
+                    copyRow(top.data(), diff.data(), b, tint, n, dst);
+                else
+                    blendRow(top.data(), diff.data(), b, tint, ws, wd, n, dst);
             }
         }
     };

@@ -1,7 +1,9 @@
 #include "render/CaptureRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
+#include <cstring>
 
 #include "render/DrawBatch.h"
 #include "render/Image.h"
@@ -52,6 +54,35 @@ void CaptureRenderer::record(Command c) {
     r.commands.push_back(c);
 }
 
+template <class T>
+T* CaptureRenderer::Grown<T>::append(std::size_t more) {
+    if (size_ + more > capacity_) {
+        const std::size_t wanted = std::max({capacity_ * 2, size_ + more, std::size_t{1024}});
+        std::unique_ptr<T[], Free> grown(static_cast<T*>(::operator new(sizeof(T) * wanted)));
+        if (size_) std::memcpy(static_cast<void*>(grown.get()), items_.get(), sizeof(T) * size_);
+        items_ = std::move(grown);
+        capacity_ = wanted;
+    }
+    T* at = items_.get() + size_;
+    size_ += more;
+    return at;
+}
+
+namespace {
+// `in` moved by `xf` into `out`: the position as AffineTransform::apply gives it.
+// Everything is read before anything is written, so nothing is read again
+// for fear the write changed it.
+inline void moveVertex(Vertex& out, const Vertex& in, const AffineTransform& xf) {
+    const float x = in.pos.x, y = in.pos.y;
+    const Color4B color = in.color;
+    const Vec2 uv = in.uv;
+    out.pos.x = xf.a * x + xf.c * y + xf.tx;
+    out.pos.y = xf.b * x + xf.d * y + xf.ty;
+    out.color = color;
+    out.uv = uv;
+}
+}  // namespace
+
 void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int count,
                                 const AffineTransform& xf) {
     Recording* r = recordingNow();
@@ -61,6 +92,7 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
     }
     // As triangles, in pieces a single draw can hold.
     constexpr int perCommand = DrawBatch::kMaxVertices / 4;
+    const AffineTransform t = xf;  // in a register, whatever the stores below touch
     for (int done = 0; done < count;) {
         const int n = std::min(count - done, perCommand);
         Command c;
@@ -69,18 +101,22 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
         c.vertexCount = n * 4;
         c.firstIndex = static_cast<int>(r->indices.size());
         c.indexCount = n * 6;
-        // Grown once and written in place: a canvas redrawn every frame is
-        // recorded every frame.
-        r->vertices.resize(r->vertices.size() + static_cast<std::size_t>(n) * 4);
-        r->indices.resize(r->indices.size() + static_cast<std::size_t>(n) * 6);
-        Vertex* vo = r->vertices.data() + c.firstVertex;
-        std::uint16_t* io = r->indices.data() + c.firstIndex;
-        for (int i = 0; i < n; ++i) {
+        Vertex* vo = r->vertices.append(static_cast<std::size_t>(n) * 4);
+        std::uint16_t* io = r->indices.append(static_cast<std::size_t>(n) * 6);
+        for (int i = 0; i < n; ++i, vo += 4) {
             const Quad& q = quads[done + i];
-            for (const Vertex* v : {&q.bl, &q.br, &q.tl, &q.tr})
-                *vo++ = {xf.apply(v->pos), v->color, v->uv};
-            const auto b = static_cast<std::uint16_t>(i * 4);
-            for (int k : {0, 1, 2, 2, 1, 3}) *io++ = static_cast<std::uint16_t>(b + k);
+            moveVertex(vo[0], q.bl, t);
+            moveVertex(vo[1], q.br, t);
+            moveVertex(vo[2], q.tl, t);
+            moveVertex(vo[3], q.tr, t);
+        }
+        // Quad i's (b, b+1, b+2) and (b+2, b+1, b+3), b = 4i, as three pairs
+        // of indices that each grow by four a quad.
+        static_assert(std::endian::native == std::endian::little, "indices packed low first");
+        std::uint32_t pairs[3] = {0x00010000u, 0x00020002u, 0x00030001u};
+        for (int i = 0; i < n; ++i, io += 6) {
+            std::memcpy(io, pairs, sizeof pairs);
+            for (std::uint32_t& pair : pairs) pair += 0x00040004u;
         }
         record(c);
         done += n;
@@ -104,9 +140,11 @@ void CaptureRenderer::drawTriangles(const Material& material, const Vertex* vert
     c.vertexCount = vertexCount;
     c.firstIndex = static_cast<int>(r->indices.size());
     c.indexCount = indexCount;
-    for (int i = 0; i < vertexCount; ++i)
-        r->vertices.push_back({xf.apply(vertices[i].pos), vertices[i].color, vertices[i].uv});
-    r->indices.insert(r->indices.end(), indices, indices + indexCount);
+    const AffineTransform t = xf;
+    Vertex* vo = r->vertices.append(static_cast<std::size_t>(vertexCount));
+    for (int i = 0; i < vertexCount; ++i) moveVertex(vo[i], vertices[i], t);
+    std::memcpy(r->indices.append(static_cast<std::size_t>(indexCount)), indices,
+                sizeof(std::uint16_t) * static_cast<std::size_t>(indexCount));
     record(c);
 }
 

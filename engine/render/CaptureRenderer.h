@@ -19,6 +19,7 @@
 // kept or read): a drawing context can thus still be opening while the game
 // starts. Should it give none, everything is drawn by the stand-in.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -90,12 +91,32 @@ private:
         float threshold = 0;
         bool inverted = false;
     };
+    // Plain storage for what a recording draws: grown geometrically and
+    // written in place, never filled first (a canvas redrawn every frame is
+    // recorded every frame). Keeps its room when cleared.
+    template <class T>
+    class Grown {
+    public:
+        T* data() { return items_.get(); }
+        const T* data() const { return items_.get(); }
+        std::size_t size() const { return size_; }
+        void clear() { size_ = 0; }
+        // Room for `more` at the end, counted in; returns where they go.
+        T* append(std::size_t more);
+
+    private:
+        struct Free {
+            void operator()(T* p) const { ::operator delete(static_cast<void*>(p)); }
+        };
+        std::unique_ptr<T[], Free> items_;
+        std::size_t size_ = 0, capacity_ = 0;
+    };
     // One target's drawing from its clear to its pop, in world space.
     struct Recording {
         RefPtr<RenderTarget> target;
         std::vector<Command> commands;
-        std::vector<Vertex> vertices;
-        std::vector<std::uint16_t> indices;
+        Grown<Vertex> vertices;
+        Grown<std::uint16_t> indices;
         std::vector<RefPtr<Texture2D>> textures;  // kept alive until drawn
     };
     struct Open {

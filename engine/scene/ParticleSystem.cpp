@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <string>
@@ -12,6 +14,10 @@
 #include "render/PropertyList.h"
 #include "render/TextureCache.h"
 #include "services/FileUtils.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -67,8 +73,8 @@ ParticleSystem* ParticleSystem::createWithTotalParticles(int count) {
 bool ParticleSystem::initWithTotalParticles(int count) {
     if (!Node::init()) return false;
     totalParticles_ = std::max(0, count);
-    particles_.clear();
-    particles_.reserve(static_cast<std::size_t>(totalParticles_));
+    count_ = 0;
+    makeRoom(static_cast<std::size_t>(totalParticles_));
     active_ = true;
     elapsed_ = emitCounter_ = 0;
     positionType_ = ParticlePositionType::Free;
@@ -210,8 +216,8 @@ void ParticleSystem::onExit() {
 
 void ParticleSystem::setTotalParticles(int count) {
     totalParticles_ = std::max(0, count);
-    if (static_cast<int>(particles_.size()) > totalParticles_)
-        particles_.resize(static_cast<std::size_t>(totalParticles_));
+    count_ = std::min(count_, static_cast<std::size_t>(totalParticles_));
+    makeRoom(static_cast<std::size_t>(totalParticles_));
 }
 
 void ParticleSystem::setBlendAdditive(bool additive) {
@@ -234,8 +240,83 @@ void ParticleSystem::resetSystem() {
     active_ = true;
     elapsed_ = 0;
     emitCounter_ = 0;
-    particles_.clear();
+    count_ = 0;
     pendingSteps_.clear();
+}
+
+void ParticleSystem::makeRoom(std::size_t count) {
+    const std::size_t room = (count + 3) / 4 * 4;
+    if (stepsTaken_.size() >= room) return;
+    for (std::vector<float>& lane : lanes_) lane.resize(room);
+    stepsTaken_.resize(room);
+}
+
+ParticleSystem::Particle ParticleSystem::particleAt(std::size_t i) const {
+    auto at = [this, i](Lane lane) { return lanes_[lane][i]; };
+    Particle p;
+    p.pos = {at(kPosX), at(kPosY)};
+    p.startPos = {at(kStartX), at(kStartY)};
+    p.color = {at(kRed), at(kGreen), at(kBlue), at(kAlpha)};
+    p.deltaColor = {at(kDeltaRed), at(kDeltaGreen), at(kDeltaBlue), at(kDeltaAlpha)};
+    p.size = at(kSize);
+    p.deltaSize = at(kDeltaSize);
+    p.rotation = at(kRotation);
+    p.deltaRotation = at(kDeltaRotation);
+    p.timeToLive = at(kTimeToLive);
+    p.dir = {at(kDirX), at(kDirY)};
+    p.radialAccel = at(kRadialAccel);
+    p.tangentialAccel = at(kTangentialAccel);
+    p.angle = at(kAngle);
+    p.degreesPerSecond = at(kDegreesPerSecond);
+    p.radius = at(kRadius);
+    p.deltaRadius = at(kDeltaRadius);
+    p.stepsTaken = stepsTaken_[i];
+    return p;
+}
+
+void ParticleSystem::append(const Particle& p) {
+    makeRoom(count_ + 1);
+    const std::size_t i = count_++;
+    auto set = [this, i](Lane lane, float v) { lanes_[lane][i] = v; };
+    set(kPosX, p.pos.x);
+    set(kPosY, p.pos.y);
+    set(kStartX, p.startPos.x);
+    set(kStartY, p.startPos.y);
+    set(kRed, p.color.r);
+    set(kGreen, p.color.g);
+    set(kBlue, p.color.b);
+    set(kAlpha, p.color.a);
+    set(kDeltaRed, p.deltaColor.r);
+    set(kDeltaGreen, p.deltaColor.g);
+    set(kDeltaBlue, p.deltaColor.b);
+    set(kDeltaAlpha, p.deltaColor.a);
+    set(kSize, p.size);
+    set(kDeltaSize, p.deltaSize);
+    set(kRotation, p.rotation);
+    set(kDeltaRotation, p.deltaRotation);
+    set(kTimeToLive, p.timeToLive);
+    set(kDirX, p.dir.x);
+    set(kDirY, p.dir.y);
+    set(kRadialAccel, p.radialAccel);
+    set(kTangentialAccel, p.tangentialAccel);
+    set(kAngle, p.angle);
+    set(kDegreesPerSecond, p.degreesPerSecond);
+    set(kRadius, p.radius);
+    set(kDeltaRadius, p.deltaRadius);
+    stepsTaken_[i] = p.stepsTaken;
+}
+
+void ParticleSystem::removeAt(std::size_t i) {
+    const std::size_t last = --count_;
+    for (std::vector<float>& lane : lanes_) lane[i] = lane[last];
+    stepsTaken_[i] = stepsTaken_[last];
+}
+
+const std::vector<ParticleSystem::Particle>& ParticleSystem::particles() const {
+    catchUp();
+    seen_.clear();
+    for (std::size_t i = 0; i < count_; ++i) seen_.push_back(particleAt(i));
+    return seen_;
 }
 
 Vec2 ParticleSystem::currentOrigin() const {
@@ -293,7 +374,7 @@ void ParticleSystem::addParticle() {
     }
     // It takes the step it is born in, as every particle alive then does.
     p.stepsTaken = static_cast<int>(pendingSteps_.size());
-    particles_.push_back(p);
+    append(p);
 }
 
 void ParticleSystem::update(float dt) {
@@ -313,111 +394,267 @@ void ParticleSystem::update(float dt) {
     constexpr std::size_t kMaxPendingSteps = 1024;
     if (pendingSteps_.size() >= kMaxPendingSteps) catchUp();
     pendingSteps_.push_back(dt);
-    for (std::size_t i = 0; i < particles_.size();) {
-        Particle& p = particles_[i];
-        p.timeToLive -= dt;
-        if (p.timeToLive <= 0) {
+    std::vector<float>& life = lanes_[kTimeToLive];
+    for (std::size_t i = 0; i < count_;) {
+        life[i] -= dt;
+        if (life[i] <= 0) {
             // Order does not matter: the last takes the dead one's place.
-            p = particles_.back();
-            particles_.pop_back();
+            removeAt(i);
             continue;
         }
         ++i;
     }
-    if (particles_.empty()) pendingSteps_.clear();
+    if (count_ == 0) pendingSteps_.clear();
 
-    if (!active_ && particles_.empty() && autoRemoveOnFinish_ && parent_) {
+    if (!active_ && count_ == 0 && autoRemoveOnFinish_ && parent_) {
         // Removing ourselves may free us: nothing of ours is touched afterwards.
         unscheduleUpdate();
         parent_->removeChild(this, true);
     }
 }
 
+namespace {
+
+// Four particles' values of one field, worked on together. Each lane does the
+// very operations the one-particle formula does, in the same order, so the
+// results are the same to the bit.
+using F4 = float __attribute__((vector_size(16)));
+using I4 = std::int32_t __attribute__((vector_size(16)));
+
+inline F4 load4(const float* p) {
+    F4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline I4 load4(const int* p) {
+    I4 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+inline void store4(float* p, F4 v) {
+    std::memcpy(p, &v, sizeof v);
+}
+// Correctly rounded in every lane, as std::sqrt is.
+inline F4 sqrt4(F4 v) {
+#if defined(__SSE2__)
+    return reinterpret_cast<F4>(_mm_sqrt_ps(reinterpret_cast<__m128>(v)));
+#else
+    return F4{std::sqrt(v[0]), std::sqrt(v[1]), std::sqrt(v[2]), std::sqrt(v[3])};
+#endif
+}
+
+// v + d·dt into v for the lanes `take` selects (all when null).
+inline void advance(float* v, const float* d, int i, F4 dt, const I4* take) {
+    const F4 old = load4(v + i);
+    const F4 moved = old + load4(d + i) * dt;
+    store4(v + i, take ? (*take ? moved : old) : moved);
+}
+
+}  // namespace
+
+// Every particle takes the steps it has not taken yet, in order: step by
+// step, four particles at a time (those born later sit out the steps before
+// their birth). Where the particle goes depends on the mode; its colour, size
+// and spin change the same way in both.
 void ParticleSystem::catchUp() const {
     if (pendingSteps_.empty()) return;
     const int steps = static_cast<int>(pendingSteps_.size());
-    for (Particle& p : particles_) {
-        for (int k = p.stepsTaken; k < steps; ++k) moveParticle(p, pendingSteps_[k]);
-        p.stepsTaken = 0;
+    const int n = static_cast<int>(count_);
+    const int* taken = stepsTaken_.data();
+    bool uniform = true;
+    for (int i = 0; i < n; ++i) uniform &= taken[i] == 0;
+    float* lane[kLaneCount];
+    for (int l = 0; l < kLaneCount; ++l) lane[l] = lanes_[l].data();
+    const bool gravityMode = mode_ == ParticleEmitterMode::Gravity;
+    const F4 gx = F4{} + gravity_.x, gy = F4{} + gravity_.y, zero{};
+    for (int k = 0; k < steps; ++k) {
+        const float dt = pendingSteps_[static_cast<std::size_t>(k)];
+        const F4 dt4 = F4{} + dt;
+        if (!gravityMode) {
+            for (int i = 0; i < n; ++i) {
+                if (taken[i] > k) continue;
+                lane[kAngle][i] += lane[kDegreesPerSecond][i] * dt;
+                lane[kRadius][i] += lane[kDeltaRadius][i] * dt;
+                const Vec2 pos =
+                    Vec2{-std::cos(lane[kAngle][i]), -std::sin(lane[kAngle][i])} * lane[kRadius][i];
+                lane[kPosX][i] = pos.x;
+                lane[kPosY][i] = pos.y;
+            }
+        }
+        for (int i = 0; i < n; i += 4) {
+            I4 take;
+            const I4* only = nullptr;
+            if (!uniform) {
+                take = load4(taken + i) <= k;
+                only = &take;
+            }
+            if (gravityMode) {
+                // Along the particle's line from the origin and across it.
+                const F4 px = load4(lane[kPosX] + i), py = load4(lane[kPosY] + i);
+                const F4 l = sqrt4(px * px + py * py);
+                const I4 away = l > zero;
+                const F4 rx = away ? px / l : zero, ry = away ? py / l : zero;
+                const F4 radial = load4(lane[kRadialAccel] + i);
+                const F4 tangential = load4(lane[kTangentialAccel] + i);
+                const F4 ax = rx * radial + -ry * tangential + gx;
+                const F4 ay = ry * radial + rx * tangential + gy;
+                const F4 dx0 = load4(lane[kDirX] + i), dy0 = load4(lane[kDirY] + i);
+                const F4 dx = dx0 + ax * dt4, dy = dy0 + ay * dt4;
+                const F4 nx = px + dx * dt4, ny = py + dy * dt4;
+                if (only) {
+                    store4(lane[kDirX] + i, take ? dx : dx0);
+                    store4(lane[kDirY] + i, take ? dy : dy0);
+                    store4(lane[kPosX] + i, take ? nx : px);
+                    store4(lane[kPosY] + i, take ? ny : py);
+                } else {
+                    store4(lane[kDirX] + i, dx);
+                    store4(lane[kDirY] + i, dy);
+                    store4(lane[kPosX] + i, nx);
+                    store4(lane[kPosY] + i, ny);
+                }
+            }
+            advance(lane[kRed], lane[kDeltaRed], i, dt4, only);
+            advance(lane[kGreen], lane[kDeltaGreen], i, dt4, only);
+            advance(lane[kBlue], lane[kDeltaBlue], i, dt4, only);
+            advance(lane[kAlpha], lane[kDeltaAlpha], i, dt4, only);
+            advance(lane[kRotation], lane[kDeltaRotation], i, dt4, only);
+            // A size never shrinks below nothing: max(0, size + delta·dt).
+            const F4 size0 = load4(lane[kSize] + i);
+            const F4 grown = size0 + load4(lane[kDeltaSize] + i) * dt4;
+            const F4 size = zero < grown ? grown : zero;
+            store4(lane[kSize] + i, only ? (take ? size : size0) : size);
+        }
     }
+    for (int i = 0; i < n; ++i) stepsTaken_[static_cast<std::size_t>(i)] = 0;
     pendingSteps_.clear();
 }
 
-void ParticleSystem::moveParticle(Particle& p, float dt) const {
-    if (mode_ == ParticleEmitterMode::Gravity) {
-        Vec2 radial = p.pos.normalized();
-        Vec2 tangential{-radial.y, radial.x};
-        Vec2 accel = radial * p.radialAccel + tangential * p.tangentialAccel + gravity_;
-        p.dir += accel * dt;
-        p.pos += p.dir * dt;
-    } else {
-        p.angle += p.degreesPerSecond * dt;
-        p.radius += p.deltaRadius * dt;
-        p.pos = Vec2{-std::cos(p.angle), -std::sin(p.angle)} * p.radius;
-    }
-    p.color.r += p.deltaColor.r * dt;
-    p.color.g += p.deltaColor.g * dt;
-    p.color.b += p.deltaColor.b * dt;
-    p.color.a += p.deltaColor.a * dt;
-    p.size = std::max(0.f, p.size + p.deltaSize * dt);
-    p.rotation += p.deltaRotation * dt;
+namespace {
+
+// What a particle's quad is worked out from that is the same for the whole
+// emitter.
+struct QuadFrame {
+    float ox, oy;          // the emitter's origin (free and relative particles)
+    float ba, bb, bc, bd;  // back into the emitter's space
+    float opacity;
+    bool premultiply;
+};
+
+// A colour's four channels clamped to 0..1, times 255 and rounded half away
+// from zero as lround does, all at once: the whole part, and one more where
+// the fraction (exact in float) is at least a half. (For -0 or NaN, max gives
+// 0 where std::max gives -0 or NaN: the byte is the same, or defined where
+// the cast was not.)
+inline Color4B colourBytes(F4 v) {
+#if defined(__SSE2__)
+    const __m128 f = _mm_mul_ps(
+        _mm_min_ps(_mm_max_ps(reinterpret_cast<__m128>(v), _mm_setzero_ps()), _mm_set1_ps(1.f)),
+        _mm_set1_ps(255.f));
+    const __m128i whole = _mm_cvttps_epi32(f);
+    const __m128 half = _mm_cmpge_ps(_mm_sub_ps(f, _mm_cvtepi32_ps(whole)), _mm_set1_ps(0.5f));
+    const __m128i rounded = _mm_sub_epi32(whole, _mm_castps_si128(half));  // a true mask is -1
+    const __m128i bytes = _mm_packus_epi16(_mm_packs_epi32(rounded, rounded), rounded);
+    Color4B c;
+    const std::int32_t word = _mm_cvtsi128_si32(bytes);
+    static_assert(sizeof c == sizeof word, "four bytes");
+    std::memcpy(static_cast<void*>(&c), &word, sizeof c);
+    return c;
+#else
+    // v clamped to 0..1, times 255, rounded half away from zero as lround
+    // does: the whole part and one more where the fraction (exact in float)
+    // is at least a half.
+    auto byte = [](float channel) {
+        const float f = std::min(std::max(channel, 0.f), 1.f) * 255;
+        const int whole = static_cast<int>(f);
+        return static_cast<std::uint8_t>(whole + (f - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+    };
+    return {byte(v[0]), byte(v[1]), byte(v[2]), byte(v[3])};
+#endif
 }
 
+// The particles' fields the quads are made of.
+struct QuadSource {
+    const float *x, *y, *startX, *startY, *r, *g, *b, *a, *size, *rotation;
+};
+
+// The particles' quads written in place. Free and relative particles stay
+// where they were born while the emitter moves on: its move since then is
+// measured in the world (or the parent) and taken back into the emitter's own
+// space, which may be scaled or turned.
+template <bool kGrouped>
+void buildQuads(const QuadSource s, std::size_t count, const QuadFrame f, Quad* out) {
+    for (std::size_t i = 0; i < count; ++i, ++out) {
+        float cx = s.x[i], cy = s.y[i];
+        if constexpr (!kGrouped) {
+            const float dx = f.ox - s.startX[i], dy = f.oy - s.startY[i];
+            cx = cx - (f.ba * dx + f.bc * dy);
+            cy = cy - (f.bb * dx + f.bd * dy);
+        }
+        const float a = std::clamp(s.a[i], 0.f, 1.f) * f.opacity;
+        const float m = f.premultiply ? a : 1.f;
+        const Color4B col = colourBytes(F4{s.r[i], s.g[i], s.b[i], a} * F4{m, m, m, 1});
+        const float h = s.size[i] * 0.5f;
+        float cr = 1, sr = 0;
+        if (s.rotation[i] != 0) {
+            const float r = -s.rotation[i] * kDegToRad;  // positive rotation turns clockwise
+            cr = std::cos(r);
+            sr = std::sin(r);
+        }
+        const float hc = h * cr, hs = h * sr;
+        // The corner (x, y) from the centre, turned: x·cr - y·sr, x·sr + y·cr,
+        // with x and y each ±h.
+        auto corner = [&](Vertex& v, float xc, float xs, float yc, float ys, float u, float w) {
+            v.pos.x = cx + xc - ys;
+            v.pos.y = cy + xs + yc;
+            v.color = col;
+            v.uv.x = u;
+            v.uv.y = w;
+        };
+        corner(out->bl, -hc, -hs, -hc, -hs, 0, 1);
+        corner(out->br, hc, hs, -hc, -hs, 1, 1);
+        corner(out->tl, -hc, -hs, hc, hs, 0, 0);
+        corner(out->tr, hc, hs, hc, hs, 1, 0);
+    }
+}
+
+}  // namespace
+
 void ParticleSystem::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
-    if (!renderer || particles_.empty()) return;
+    if (!renderer || count_ == 0) return;
     const Material material{texture_.get(), blend_,
                             texture_ ? ShaderKind::TextureColor : ShaderKind::Color};
     if (renderer->discardsVertices()) {
         // Only the count is seen: one quad a particle, corners left unworked.
-        renderer->drawQuads(material, nullptr, static_cast<int>(particles_.size()), nodeToWorld);
+        renderer->drawQuads(material, nullptr, static_cast<int>(count_), nodeToWorld);
         return;
     }
     catchUp();
+    const std::size_t count = count_;
+    // Only ever grown: the quads are written in place every frame.
+    if (quads_.size() < count) quads_.resize(count);
     const Vec2 origin = currentOrigin();
-    const bool premultiply = !texture_ || texture_->hasPremultipliedAlpha();
-    const float opacity = displayedOpacity_ / 255.f;
-    quads_.clear();
-    quads_.reserve(particles_.size());
-    // Rounds half away from zero as lround does, without the library call: for
-    // a non-negative float, adding one half in double is exact.
-    auto byte = [](float v) {
-        return static_cast<std::uint8_t>(static_cast<double>(clamp01(v) * 255) + 0.5);
-    };
-    // Free and relative particles stay where they were born while the emitter
-    // moves on: its move since then is measured in the world (or the parent)
-    // and taken back into the emitter's own space, which may be scaled or
-    // turned.
     AffineTransform back;
     if (positionType_ == ParticlePositionType::Free)
         back = getWorldToNodeTransform();
     else if (positionType_ == ParticlePositionType::Relative)
         back = getParentToNodeTransform();
-    auto intoNode = [&back](Vec2 v) {
-        return Vec2{back.a * v.x + back.c * v.y, back.b * v.x + back.d * v.y};
-    };
-    for (const Particle& p : particles_) {
-        Vec2 c = positionType_ == ParticlePositionType::Grouped
-                     ? p.pos
-                     : p.pos - intoNode(origin - p.startPos);
-        float a = clamp01(p.color.a) * opacity;
-        float m = premultiply ? a : 1.f;
-        Color4B col{byte(p.color.r * m), byte(p.color.g * m), byte(p.color.b * m), byte(a)};
-        float h = p.size * 0.5f;
-        float cr = 1, sr = 0;
-        if (p.rotation != 0) {
-            float r = -p.rotation * kDegToRad;  // positive rotation turns clockwise
-            cr = std::cos(r);
-            sr = std::sin(r);
-        }
-        auto corner = [&](float x, float y) {
-            return Vec2{c.x + x * cr - y * sr, c.y + x * sr + y * cr};
-        };
-        quads_.push_back({{corner(-h, -h), col, {0, 1}},
-                          {corner(h, -h), col, {1, 1}},
-                          {corner(-h, h), col, {0, 0}},
-                          {corner(h, h), col, {1, 0}}});
-    }
-    renderer->drawQuads(material, quads_.data(), static_cast<int>(quads_.size()), nodeToWorld);
+    const QuadFrame frame{origin.x,
+                          origin.y,
+                          back.a,
+                          back.b,
+                          back.c,
+                          back.d,
+                          displayedOpacity_ / 255.f,
+                          !texture_ || texture_->hasPremultipliedAlpha()};
+    const QuadSource source{lanes_[kPosX].data(),    lanes_[kPosY].data(),  lanes_[kStartX].data(),
+                            lanes_[kStartY].data(),  lanes_[kRed].data(),   lanes_[kGreen].data(),
+                            lanes_[kBlue].data(),    lanes_[kAlpha].data(), lanes_[kSize].data(),
+                            lanes_[kRotation].data()};
+    if (positionType_ == ParticlePositionType::Grouped)
+        buildQuads<true>(source, count, frame, quads_.data());
+    else
+        buildQuads<false>(source, count, frame, quads_.data());
+    renderer->drawQuads(material, quads_.data(), static_cast<int>(count), nodeToWorld);
 }
 
 // ---- presets ----

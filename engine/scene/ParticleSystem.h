@@ -54,8 +54,8 @@ public:
     // Drops every particle and starts emitting again from the beginning.
     void resetSystem();
     bool isActive() const { return active_; }
-    bool isFull() const { return static_cast<int>(particles_.size()) >= totalParticles_; }
-    int getParticleCount() const { return static_cast<int>(particles_.size()); }
+    bool isFull() const { return static_cast<int>(count_) >= totalParticles_; }
+    int getParticleCount() const { return static_cast<int>(count_); }
     // Removes the emitter from its parent once it has stopped and is empty.
     void setAutoRemoveOnFinish(bool value) { autoRemoveOnFinish_ = value; }
     bool isAutoRemoveOnFinish() const { return autoRemoveOnFinish_; }
@@ -158,10 +158,8 @@ public:
         // The steps of the emitter's pending motion this particle has taken.
         int stepsTaken = 0;
     };
-    const std::vector<Particle>& particles() const {
-        catchUp();
-        return particles_;
-    }
+    // The living particles as they are now (a copy made for the asker).
+    const std::vector<Particle>& particles() const;
 
 protected:
     void addParticle();
@@ -173,9 +171,49 @@ protected:
     // takes them in order, so it ends exactly where stepping every frame would
     // have left it, and one that dies unseen is never moved at all.
     void catchUp() const;
-    void moveParticle(Particle& p, float dt) const;
-    mutable std::vector<Particle> particles_;
     mutable std::vector<float> pendingSteps_;
+
+    // The particles, one array a field, so that stepping them all is a loop
+    // over plain arrays, four at a time. The arrays hold room for the whole
+    // pool rounded up to four; what lies past the living ones is ignored.
+    enum Lane : int {
+        kPosX,
+        kPosY,
+        kStartX,
+        kStartY,
+        kRed,
+        kGreen,
+        kBlue,
+        kAlpha,
+        kDeltaRed,
+        kDeltaGreen,
+        kDeltaBlue,
+        kDeltaAlpha,
+        kSize,
+        kDeltaSize,
+        kRotation,
+        kDeltaRotation,
+        kTimeToLive,
+        kDirX,
+        kDirY,
+        kRadialAccel,
+        kTangentialAccel,
+        kAngle,
+        kDegreesPerSecond,
+        kRadius,
+        kDeltaRadius,
+        kLaneCount
+    };
+    mutable std::vector<float> lanes_[kLaneCount];
+    mutable std::vector<int> stepsTaken_;
+    std::size_t count_ = 0;
+    mutable std::vector<Particle> seen_;  // what particles() last handed out
+    // Room in the arrays for `count` particles.
+    void makeRoom(std::size_t count);
+    Particle particleAt(std::size_t i) const;
+    void append(const Particle& p);
+    // The last particle takes the place of particle i, which is gone.
+    void removeAt(std::size_t i);
     std::vector<Quad> quads_;
     int totalParticles_ = 0;
     bool active_ = true;

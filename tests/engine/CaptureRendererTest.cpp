@@ -3,9 +3,13 @@
 // if each frame had been drawn for real.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "RenderTestSupport.h"
 #include "base/RefPtr.h"
 #include "render/CaptureRenderer.h"
+#include "render/DrawBatch.h"
 #include "render/NullRenderer.h"
 #include "render/RenderTarget.h"
 
@@ -165,4 +169,123 @@ TEST_F(CaptureRendererTest, ARealRendererHandedOverLateIsAskedForWhenRealDrawing
             EXPECT_EQ(standIn.stats().drawCalls, 1) << "the stand-in drew the frame";
         }
     }
+}
+
+namespace {
+
+// Keeps every triangle draw it is handed (what a recording is replayed as).
+class TriangleSpy : public Renderer {
+public:
+    struct Draw {
+        std::vector<Vertex> vertices;
+        std::vector<std::uint16_t> indices;
+        AffineTransform xf;
+    };
+    std::vector<Draw> draws;
+
+    void drawTriangles(const Material&, const Vertex* v, int vertexCount, const std::uint16_t* i,
+                       int indexCount, const AffineTransform& xf) override {
+        draws.push_back({{v, v + vertexCount}, {i, i + indexCount}, xf});
+    }
+    void drawQuads(const Material&, const Quad*, int, const AffineTransform&) override {}
+    void beginFrame() override {}
+    void endFrame() override {}
+    void setClearColor(const Color4F&) override {}
+    Size screenSize() const override { return {32, 32}; }
+    Size currentTargetSize() const override { return {32, 32}; }
+    void pushRenderTarget(RenderTarget*, std::optional<Color4F>) override {}
+    void popRenderTarget() override {}
+    void clear(const Color4F&) override {}
+    void beginStencilWrite(float, bool) override {}
+    void beginStencilTest() override {}
+    void endStencil() override {}
+    Image readPixels(RenderTarget*, bool) override { return {}; }
+    const RenderStats& stats() const override { return stats_; }
+
+private:
+    RenderStats stats_;
+};
+
+::testing::AssertionResult sameVertex(const Vertex& got, const Vertex& in,
+                                      const AffineTransform& xf) {
+    const Vec2 want = xf.apply(in.pos);
+    if (got.pos == want && got.color == in.color && got.uv == in.uv)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << "(" << got.pos.x << ", " << got.pos.y << ") not (" << want.x << ", " << want.y << ")";
+}
+
+}  // namespace
+
+// What a recorded canvas draws when it is drawn for real: every vertex exactly
+// where the transform puts it, with its colour and texture coordinates, a quad
+// as the triangles (bl, br, tl) and (tl, br, tr), a very large call in pieces
+// one draw can hold, and triangles as they were given; the same again when the
+// canvas is recorded afresh into the room the last recording left.
+TEST(CaptureRendererRecording, RecordedDrawingIsReplayedVertexForVertex) {
+    TriangleSpy spy;
+    NullRenderer null{{32, 32}};
+    CaptureRenderer capture(spy, null);
+    bool real = false;
+    capture.setFrameChooser([&] { return real; });
+    RefPtr<RenderTarget> canvas = RenderTarget::create(8, 8);
+    canvas->setRedrawnEachFrame(true);
+
+    const AffineTransform xf{0.8f, 0.6f, -1.2f, 1.6f, 3.3f, -7.1f};
+    const AffineTransform xf2{1.5f, 0, 0, -0.5f, 10, 20};
+    const int count = DrawBatch::kMaxVertices / 4 + 3;  // one piece more than a draw takes
+    std::vector<Quad> quads;
+    for (int i = 0; i < count; ++i)
+        quads.push_back(quad(
+            {0.1f * static_cast<float>(i % 97), 0.37f * static_cast<float>(i % 89), 1.7f, 2.3f},
+            {static_cast<std::uint8_t>(i), 90, static_cast<std::uint8_t>(i >> 8), 200},
+            {0.01f * static_cast<float>(i % 50), 0.25f, 0.5f, 0.5f}));
+    const std::vector<Vertex> fan = {{{0, 0}, {1, 2, 3, 4}, {0, 0}},
+                                     {{5, 1}, {5, 6, 7, 8}, {1, 0}},
+                                     {{3, 4}, {9, 10, 11, 12}, {0.5f, 1}}};
+    const std::vector<std::uint16_t> fanIndices = {0, 1, 2, 2, 1, 0};
+
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "first recording" : "recorded again");
+        capture.pushRenderTarget(canvas.get(), Color4F{0, 0, 0, 0});
+        capture.drawQuads(kColour, quads.data(), count, xf);
+        capture.drawTriangles(kColour, fan.data(), 3, fanIndices.data(), 6, xf2);
+        capture.popRenderTarget();
+        if (frame == 0) continue;  // the next recording replaces this one
+        spy.draws.clear();
+        real = true;
+        capture.beginFrame();
+        capture.endFrame();
+    }
+    ASSERT_EQ(spy.draws.size(), 3u);
+    int quadIndex = 0;
+    for (int piece = 0; piece < 2; ++piece) {
+        const TriangleSpy::Draw& d = spy.draws[static_cast<std::size_t>(piece)];
+        EXPECT_EQ(d.xf, AffineTransform::identity());
+        const int n = piece == 0 ? DrawBatch::kMaxVertices / 4 : 3;
+        ASSERT_EQ(d.vertices.size(), static_cast<std::size_t>(n) * 4);
+        ASSERT_EQ(d.indices.size(), static_cast<std::size_t>(n) * 6);
+        for (int i = 0; i < n; ++i, ++quadIndex) {
+            const Quad& q = quads[static_cast<std::size_t>(quadIndex)];
+            const Vertex* v = &d.vertices[static_cast<std::size_t>(i) * 4];
+            ASSERT_TRUE(sameVertex(v[0], q.bl, xf)) << quadIndex;
+            ASSERT_TRUE(sameVertex(v[1], q.br, xf)) << quadIndex;
+            ASSERT_TRUE(sameVertex(v[2], q.tl, xf)) << quadIndex;
+            ASSERT_TRUE(sameVertex(v[3], q.tr, xf)) << quadIndex;
+            const auto b = static_cast<std::uint16_t>(i * 4);
+            const std::vector<std::uint16_t> want = {b,
+                                                     static_cast<std::uint16_t>(b + 1),
+                                                     static_cast<std::uint16_t>(b + 2),
+                                                     static_cast<std::uint16_t>(b + 2),
+                                                     static_cast<std::uint16_t>(b + 1),
+                                                     static_cast<std::uint16_t>(b + 3)};
+            ASSERT_TRUE(std::equal(want.begin(), want.end(),
+                                   d.indices.begin() + static_cast<std::ptrdiff_t>(i) * 6))
+                << quadIndex;
+        }
+    }
+    const TriangleSpy::Draw& t = spy.draws[2];
+    ASSERT_EQ(t.vertices.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(sameVertex(t.vertices[i], fan[i], xf2)) << i;
+    EXPECT_EQ(t.indices, fanIndices);
 }
