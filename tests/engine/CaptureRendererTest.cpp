@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "QuietRenderer.h"
 #include "RenderTestSupport.h"
 #include "base/RefPtr.h"
 #include "render/CaptureRenderer.h"
@@ -174,8 +175,9 @@ TEST_F(CaptureRendererTest, ARealRendererHandedOverLateIsAskedForWhenRealDrawing
 namespace {
 
 // Keeps every triangle draw it is handed (what a recording is replayed as).
-class TriangleSpy : public Renderer {
+class TriangleSpy : public rendertest::QuietRenderer {
 public:
+    TriangleSpy() : QuietRenderer({32, 32}) {}
     struct Draw {
         std::vector<Vertex> vertices;
         std::vector<std::uint16_t> indices;
@@ -187,23 +189,6 @@ public:
                        int indexCount, const AffineTransform& xf) override {
         draws.push_back({{v, v + vertexCount}, {i, i + indexCount}, xf});
     }
-    void drawQuads(const Material&, const Quad*, int, const AffineTransform&) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void setClearColor(const Color4F&) override {}
-    Size screenSize() const override { return {32, 32}; }
-    Size currentTargetSize() const override { return {32, 32}; }
-    void pushRenderTarget(RenderTarget*, std::optional<Color4F>) override {}
-    void popRenderTarget() override {}
-    void clear(const Color4F&) override {}
-    void beginStencilWrite(float, bool) override {}
-    void beginStencilTest() override {}
-    void endStencil() override {}
-    Image readPixels(RenderTarget*, bool) override { return {}; }
-    const RenderStats& stats() const override { return stats_; }
-
-private:
-    RenderStats stats_;
 };
 
 ::testing::AssertionResult sameVertex(const Vertex& got, const Vertex& in,

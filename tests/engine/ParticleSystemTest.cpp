@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "NodesTestSupport.h"
+#include "QuietRenderer.h"
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "base/Random.h"
@@ -211,7 +212,7 @@ TEST_F(ParticleSystemTest, PresetsAsThePoolsTuneThem) {
 namespace {
 
 // Keeps the quads of every draw, as they were handed over (node space).
-class QuadSpy : public Renderer {
+class QuadSpy : public rendertest::QuietRenderer {
 public:
     std::vector<Quad> quads;
     AffineTransform xf;
@@ -221,24 +222,6 @@ public:
         quads.assign(q, q + count);
         xf = modelToWorld;
     }
-    void drawTriangles(const Material&, const Vertex*, int, const std::uint16_t*, int,
-                       const AffineTransform&) override {}
-    void beginFrame() override {}
-    void endFrame() override {}
-    void setClearColor(const Color4F&) override {}
-    Size screenSize() const override { return {720, 1280}; }
-    Size currentTargetSize() const override { return {720, 1280}; }
-    void pushRenderTarget(RenderTarget*, std::optional<Color4F>) override {}
-    void popRenderTarget() override {}
-    void clear(const Color4F&) override {}
-    void beginStencilWrite(float, bool) override {}
-    void beginStencilTest() override {}
-    void endStencil() override {}
-    Image readPixels(RenderTarget*, bool) override { return {}; }
-    const RenderStats& stats() const override { return stats_; }
-
-private:
-    RenderStats stats_;
 };
 
 // One step of dt as the emitter's motion is defined, written plainly.

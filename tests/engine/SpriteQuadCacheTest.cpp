@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "NodesTestSupport.h"
+#include "QuietRenderer.h"
 #include "render/DrawBatch.h"
 #include "render/Image.h"
 #include "render/SpriteFrame.h"
@@ -18,7 +19,7 @@ using namespace nodestest;
 namespace {
 
 // Keeps every quad it is handed, moved to world space, with its material.
-class QuadCapture : public Renderer {
+class QuadCapture : public rendertest::QuietRenderer {
 public:
     struct Draw {
         Material material;
@@ -35,23 +36,6 @@ public:
         }
     }
     void beginFrame() override { draws.clear(); }
-    void endFrame() override {}
-    void setClearColor(const Color4F&) override {}
-    Size screenSize() const override { return {720, 1280}; }
-    Size currentTargetSize() const override { return {720, 1280}; }
-    void drawTriangles(const Material&, const Vertex*, int, const std::uint16_t*, int,
-                       const AffineTransform&) override {}
-    void pushRenderTarget(RenderTarget*, std::optional<Color4F>) override {}
-    void popRenderTarget() override {}
-    void clear(const Color4F&) override {}
-    void beginStencilWrite(float, bool) override {}
-    void beginStencilTest() override {}
-    void endStencil() override {}
-    Image readPixels(RenderTarget*, bool) override { return {}; }
-    const RenderStats& stats() const override { return stats_; }
-
-private:
-    RenderStats stats_;
 };
 
 bool sameVertex(const Vertex& a, const Vertex& b) {
