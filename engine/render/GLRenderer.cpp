@@ -521,14 +521,11 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
     Texture2D* const npot = pictures.other.get();
     RenderTarget* const canvas = pictures.canvas.get();
     if (!pot || !npot || stop()) return;
-    auto quad = [](float w, float h) {
-        const Color4B white{255, 255, 255, 255};
-        return Quad{{{0, 0}, white, {0, 1}},
-                    {{w, 0}, white, {1, 1}},
-                    {{0, h}, white, {0, 0}},
-                    {{w, h}, white, {1, 0}}};
-    };
-    const Quad whole = quad(design_.width, design_.height), pixel = quad(1, 1);
+    const Color4B white{255, 255, 255, 255};
+    const Quad pixel{{{0, 0}, white, {0, 1}},
+                     {{1, 0}, white, {1, 1}},
+                     {{0, 1}, white, {0, 0}},
+                     {{1, 1}, white, {1, 0}}};
     const BlendFunc premultiplied = BlendFunc::alphaPremultiplied();
     const BlendFunc straight = BlendFunc::alphaNonPremultiplied();
     const BlendFunc additive = BlendFunc::additive();
@@ -541,18 +538,15 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
     };
     // The commonest first: a warm-up cut short has done those.
     const Kind kinds[] = {
-        {false, npot, premultiplied}, {false, nullptr, straight}, {true, npot, premultiplied},
-        {true, pot, premultiplied},   {true, npot, lightsUp},     {false, npot, additive},
-        {false, pot, straight},       {false, npot, straight},    {false, nullptr, premultiplied},
-        {false, pot, additive},       {true, npot, straight},     {true, nullptr, straight},
-        {true, npot, copy},           {false, pot, copy},
+        {false, pot, premultiplied},     {false, npot, premultiplied}, {false, nullptr, straight},
+        {true, npot, premultiplied},     {true, pot, premultiplied},   {true, npot, lightsUp},
+        {false, npot, additive},         {false, pot, straight},       {false, npot, straight},
+        {false, nullptr, premultiplied}, {false, pot, additive},       {true, npot, straight},
+        {true, nullptr, straight},       {true, npot, copy},           {false, pot, copy},
     };
+    // The frame's clear touches every part of the framebuffer and every
+    // rasteriser thread's memory for the first time.
     beginFrame();
-    // The whole screen once: every part of the framebuffer and every
-    // rasteriser thread's memory is touched here.
-    drawQuads({pot, premultiplied, ShaderKind::TextureColor}, &whole, 1,
-              AffineTransform::identity());
-    flush();
     bool inCanvas = false;
     for (const Kind& k : kinds) {
         if (stop()) break;
