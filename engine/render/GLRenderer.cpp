@@ -520,7 +520,7 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
     Texture2D* const pot = pictures.powerOfTwo.get();
     Texture2D* const npot = pictures.other.get();
     RenderTarget* const canvas = pictures.canvas.get();
-    if (!pot || !npot || stop()) return;
+    if (!pot || !npot) return;
     const Color4B white{255, 255, 255, 255};
     const Quad pixel{{{0, 0}, white, {0, 1}},
                      {{1, 0}, white, {1, 1}},
@@ -544,8 +544,10 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
         {false, nullptr, premultiplied}, {false, pot, additive},       {true, npot, straight},
         {true, nullptr, straight},       {true, npot, copy},           {false, pot, copy},
     };
-    // The frame's clear touches every part of the framebuffer and every
-    // rasteriser thread's memory for the first time.
+    // A frame's clear, even when the frame is wanted at once: the first one
+    // touches every part of the framebuffer and every rasteriser thread's
+    // memory, which takes long, and goes on in the driver's threads while the
+    // frame is built (nothing below waits for it).
     beginFrame();
     bool inCanvas = false;
     for (const Kind& k : kinds) {
@@ -564,7 +566,7 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
     }
     if (inCanvas) popRenderTarget();
     endFrame();
-    finish();
+    gl.Flush();
 }
 
 }  // namespace eng

@@ -58,12 +58,13 @@ public:
     };
     // Draws, on whatever thread holds the context, the kinds of draw a frame
     // is made of (each program under the usual blends, on the screen and
-    // into a render target), then waits for them. A software rasteriser
+    // into a render target), after a frame's clear. A software rasteriser
     // builds its code for each such kind the first time it is drawn, and
     // touches its buffers for the first time in the first frame; a context
     // opened ahead of its first frame pays for that here instead. `stop` is
-    // asked between the draws: true ends the warm-up at once (the frame is
-    // wanted now). What it drew on the screen stays until a frame clears it.
+    // asked before each draw: true ends the warm-up at once (the frame is
+    // wanted now; the clear is still sent, to be rasterised meanwhile).
+    // Nothing is waited for. What it drew stays until a frame clears it.
     void warmUp(const WarmUpPictures& pictures, const std::function<bool()>& stop);
 
 private:

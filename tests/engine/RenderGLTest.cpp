@@ -264,7 +264,7 @@ TEST_F(RenderGL, ASecondContextOrABadSizeIsRefusedWithOneLine) {
 }
 
 // A warmed-up renderer draws the next frame exactly as a fresh one would, and
-// a warm-up told to stop at once draws nothing.
+// a warm-up told to stop at once only clears the screen, as a frame begins.
 TEST_F(RenderGL, WarmUpChangesNothingTheNextFrameShowsAndStopsWhenAsked) {
     const GLRenderer::WarmUpPictures pictures = GLRenderer::WarmUpPictures::make();
     auto frame = [&] {
@@ -295,6 +295,7 @@ TEST_F(RenderGL, WarmUpChangesNothingTheNextFrameShowsAndStopsWhenAsked) {
     renderer_->warmUp(pictures, [&] { return ++asked, true; });
     EXPECT_EQ(asked, 1);
     const Image after = screen();
-    EXPECT_TRUE(std::equal(fresh.data(), fresh.data() + fresh.dataLength(), after.data()))
-        << "nothing drawn over the last frame";
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            ASSERT_EQ(after.pixelAt(x, y), kBlack) << x << "," << y << ": only the frame's clear";
 }
