@@ -6,10 +6,6 @@
 namespace eng {
 
 namespace {
-float clamp01(double v) {
-    return static_cast<float>(std::clamp(v, 0.0, 1.0));
-}
-
 std::vector<FiniteTimeAction*> withoutNulls(const std::vector<FiniteTimeAction*>& in) {
     std::vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* a : in)
@@ -38,16 +34,7 @@ void ActionInterval::startWithTarget(Node* target) {
 }
 
 void ActionInterval::step(float dt) {
-    if (firstTick_) {
-        firstTick_ = false;
-        elapsed_ = 0;
-    } else {
-        elapsed_ += dt;
-    }
-    float t = 1.0f;
-    if (duration_ > 0 && elapsed_ < duration_ - kActionTimeSlack)
-        t = clamp01(elapsed_ * invDuration_);
-    update(t);
+    update(stepIntervalClock(firstTick_, elapsed_, dt, duration_, invDuration_));
 }
 
 bool ActionInterval::isDone() const {
@@ -115,7 +102,7 @@ void Sequence::update(float t) {
             continue;
         }
         const double d = a->getDuration();
-        a->update(d > 0 ? clamp01((now - (part.end - d)) * part.invDuration) : 1.0f);
+        a->update(partProgress(now, part.end, d, part.invDuration));
         return;
     }
 }
@@ -177,7 +164,7 @@ void Spawn::update(float t) {
         FiniteTimeAction* a = actions_[i];
         const double d = a->getDuration();
         const bool ends = t >= 1 || d <= 0 || now >= d - kActionTimeSlack;
-        a->update(ends ? 1.0f : clamp01(now / d));
+        a->update(ends ? 1.0f : clampProgress(now / d));
         if (!target_) return;
         if (ends) {
             finished_[i] = 1;
@@ -256,7 +243,7 @@ void Repeat::update(float t) {
             ++completed_;
             continue;
         }
-        inner_->update(clamp01((now - d * completed_) / d));
+        inner_->update(clampProgress((now - d * completed_) / d));
         return;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Actions that take time, and the ones that compose them: Sequence, Spawn,
 // Repeat, RepeatForever, DelayTime.
+#include <algorithm>
 #include <vector>
 
 #include "actions/Action.h"
@@ -10,6 +11,33 @@ namespace eng {
 // Progress within this much of the end counts as the end, so that a 1 s action
 // stepped by sixty float 1/60 s frames lands on its end value exactly on time.
 constexpr double kActionTimeSlack = 1e-6;
+
+// The clock every interval action keeps, written once for the action classes
+// and for the action manager's compact stepping (which must match them to the
+// bit). Progress is clamped to 0…1.
+inline float clampProgress(double v) {
+    return static_cast<float>(std::clamp(v, 0.0, 1.0));
+}
+// One step: the first after starting stays at elapsed 0, every later one adds
+// dt. The progress is elapsed / duration, 1 within kActionTimeSlack of the end
+// and for a duration of 0.
+inline float stepIntervalClock(bool& firstTick, double& elapsed, float dt, float duration,
+                               double invDuration) {
+    if (firstTick) {
+        firstTick = false;
+        elapsed = 0;
+    } else {
+        elapsed += dt;
+    }
+    if (duration > 0 && elapsed < duration - kActionTimeSlack)
+        return clampProgress(elapsed * invDuration);
+    return 1.0f;
+}
+// The progress of a sequence's part of `duration` ending at `end`, at `now`
+// (the sequence's own time), `invDuration` being 1 / duration.
+inline float partProgress(double now, double end, double duration, double invDuration) {
+    return duration > 0 ? clampProgress((now - (end - duration)) * invDuration) : 1.0f;
+}
 
 class ActionInterval : public FiniteTimeAction {
 public:

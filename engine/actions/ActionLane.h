@@ -177,10 +177,7 @@ bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
             continue;
         }
         const double d = part.duration;
-        updateLeaf(
-            part,
-            d > 0 ? static_cast<float>(std::clamp((now - (end - d)) * partInv[i], 0.0, 1.0)) : 1.0f,
-            n);
+        updateLeaf(part, partProgress(now, end, d, partInv[i]), n);
         return true;
     }
 }
@@ -188,16 +185,7 @@ bool ActionLane::updateTimed(float t, Node* n, Alive& alive) {
 // ActionInterval::step.
 template <class Alive>
 bool ActionLane::stepTimed(float dt, Node* n, Alive& alive) {
-    if (firstTick) {
-        firstTick = false;
-        elapsed = 0;
-    } else {
-        elapsed += dt;
-    }
-    float t = 1.0f;
-    if (duration > 0 && elapsed < duration - kActionTimeSlack)
-        t = static_cast<float>(std::clamp(elapsed * invDuration, 0.0, 1.0));
-    return updateTimed(t, n, alive);
+    return updateTimed(stepIntervalClock(firstTick, elapsed, dt, duration, invDuration), n, alive);
 }
 
 inline void ActionLane::restart(Node* n) {
@@ -216,7 +204,7 @@ ActionLane::Result ActionLane::step(float dt, Node* n, Alive&& alive) {
     if (!firstTick && (parts == 0 || open)) {
         const double e = elapsed + dt;
         if (duration > 0 && e < duration - kActionTimeSlack) {
-            const float t = static_cast<float>(std::clamp(e * invDuration, 0.0, 1.0));
+            const float t = clampProgress(e * invDuration);
             if (parts == 0) {
                 elapsed = e;
                 updateLeafHere(leaf[0], t, n);
@@ -227,10 +215,7 @@ ActionLane::Result ActionLane::step(float dt, Node* n, Alive&& alive) {
             if (t < 1 && now < partEnd(i) - kActionTimeSlack) {
                 elapsed = e;
                 const double d = leaf[i].duration;
-                const float u = d > 0 ? static_cast<float>(std::clamp(
-                                            (now - (partEnd(i) - d)) * partInv[i], 0.0, 1.0))
-                                      : 1.0f;
-                updateLeafHere(leaf[i], u, n);
+                updateLeafHere(leaf[i], partProgress(now, partEnd(i), d, partInv[i]), n);
                 return alive() ? Result::Running : Result::Stopped;
             }
         }
