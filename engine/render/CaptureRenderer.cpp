@@ -56,32 +56,12 @@ void CaptureRenderer::record(Command c) {
 
 template <class T>
 T* CaptureRenderer::Grown<T>::append(std::size_t more) {
-    if (size_ + more > capacity_) {
-        const std::size_t wanted = std::max({capacity_ * 2, size_ + more, std::size_t{1024}});
-        std::unique_ptr<T[], Free> grown(static_cast<T*>(::operator new(sizeof(T) * wanted)));
-        if (size_) std::memcpy(static_cast<void*>(grown.get()), items_.get(), sizeof(T) * size_);
-        items_ = std::move(grown);
-        capacity_ = wanted;
-    }
+    if (size_ + more > capacity_)
+        growPlainBuffer(items_, size_, capacity_, size_ + more, std::size_t{1024});
     T* at = items_.get() + size_;
     size_ += more;
     return at;
 }
-
-namespace {
-// `in` moved by `xf` into `out`: the position as AffineTransform::apply gives it.
-// Everything is read before anything is written, so nothing is read again
-// for fear the write changed it.
-inline void moveVertex(Vertex& out, const Vertex& in, const AffineTransform& xf) {
-    const float x = in.pos.x, y = in.pos.y;
-    const Color4B color = in.color;
-    const Vec2 uv = in.uv;
-    out.pos.x = xf.a * x + xf.c * y + xf.tx;
-    out.pos.y = xf.b * x + xf.d * y + xf.ty;
-    out.color = color;
-    out.uv = uv;
-}
-}  // namespace
 
 void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int count,
                                 const AffineTransform& xf) {
@@ -105,10 +85,10 @@ void CaptureRenderer::drawQuads(const Material& material, const Quad* quads, int
         std::uint16_t* io = r->indices.append(static_cast<std::size_t>(n) * 6);
         for (int i = 0; i < n; ++i, vo += 4) {
             const Quad& q = quads[done + i];
-            moveVertex(vo[0], q.bl, t);
-            moveVertex(vo[1], q.br, t);
-            moveVertex(vo[2], q.tl, t);
-            moveVertex(vo[3], q.tr, t);
+            moveCorner(vo[0], q.bl, t);
+            moveCorner(vo[1], q.br, t);
+            moveCorner(vo[2], q.tl, t);
+            moveCorner(vo[3], q.tr, t);
         }
         // Quad i's (b, b+1, b+2) and (b+2, b+1, b+3), b = 4i, as three pairs
         // of indices that each grow by four a quad.
@@ -142,7 +122,7 @@ void CaptureRenderer::drawTriangles(const Material& material, const Vertex* vert
     c.indexCount = indexCount;
     const AffineTransform t = xf;
     Vertex* vo = r->vertices.append(static_cast<std::size_t>(vertexCount));
-    for (int i = 0; i < vertexCount; ++i) moveVertex(vo[i], vertices[i], t);
+    for (int i = 0; i < vertexCount; ++i) moveCorner(vo[i], vertices[i], t);
     std::memcpy(r->indices.append(static_cast<std::size_t>(indexCount)), indices,
                 sizeof(std::uint16_t) * static_cast<std::size_t>(indexCount));
     record(c);

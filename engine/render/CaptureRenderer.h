@@ -19,11 +19,11 @@
 // kept or read): a drawing context can thus still be opening while the game
 // starts. Should it give none, everything is drawn by the stand-in.
 #include <functional>
-#include <memory>
 #include <optional>
 #include <vector>
 
 #include "base/RefPtr.h"
+#include "render/PlainBuffer.h"
 #include "render/RenderTarget.h"
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
@@ -105,10 +105,7 @@ private:
         T* append(std::size_t more);
 
     private:
-        struct Free {
-            void operator()(T* p) const { ::operator delete(static_cast<void*>(p)); }
-        };
-        std::unique_ptr<T[], Free> items_;
+        PlainBuffer<T> items_;
         std::size_t size_ = 0, capacity_ = 0;
     };
     // One target's drawing from its clear to its pop, in world space.

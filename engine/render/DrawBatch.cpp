@@ -10,28 +10,12 @@ namespace {
 // A first batch big enough for a busy screen, so growing is rare.
 constexpr int kFirstVertices = 4096;
 
-inline void moveCorner(Vertex& out, const Vertex& in, const AffineTransform& xf) {
-    out.pos.x = xf.a * in.pos.x + xf.c * in.pos.y + xf.tx;
-    out.pos.y = xf.b * in.pos.x + xf.d * in.pos.y + xf.ty;
-    out.color = in.color;
-    out.uv = in.uv;
-}
 }  // namespace
-
-template <class T>
-void DrawBatch::grow(Buffer<T>& buffer, int used, int& capacity, int needed) {
-    const int wanted = std::max(capacity * 2, std::max(needed, kFirstVertices));
-    Buffer<T> grown(static_cast<T*>(::operator new(sizeof(T) * static_cast<size_t>(wanted))));
-    if (used)
-        std::memcpy(static_cast<void*>(grown.get()), buffer.get(),
-                    sizeof(T) * static_cast<size_t>(used));
-    buffer = std::move(grown);
-    capacity = wanted;
-}
 
 Vertex* DrawBatch::growVertices(int more) {
     if (vertexCount_ + more > vertexCapacity_)
-        grow(vertices_, vertexCount_, vertexCapacity_, vertexCount_ + more);
+        growPlainBuffer(vertices_, int{vertexCount_}, vertexCapacity_, vertexCount_ + more,
+                        kFirstVertices);
     Vertex* at = vertices_.get() + vertexCount_;
     vertexCount_ += more;
     return at;
@@ -39,7 +23,8 @@ Vertex* DrawBatch::growVertices(int more) {
 
 std::uint16_t* DrawBatch::growIndices(int more) {
     if (indexCount_ + more > indexCapacity_)
-        grow(indices_, indexCount_, indexCapacity_, indexCount_ + more);
+        growPlainBuffer(indices_, int{indexCount_}, indexCapacity_, indexCount_ + more,
+                        kFirstVertices);
     std::uint16_t* at = indices_.get() + indexCount_;
     indexCount_ += more;
     return at;

@@ -12,6 +12,7 @@
 #include <memory>
 #include <new>
 
+#include "render/PlainBuffer.h"
 #include "render/Renderer.h"
 
 namespace eng {
@@ -152,22 +153,13 @@ public:
     }
 
 private:
-    // Plain storage: written before it is read, so never constructed first.
-    struct Storage {
-        void operator()(void* p) const { ::operator delete(p); }
-    };
-    template <class T>
-    using Buffer = std::unique_ptr<T[], Storage>;
-    template <class T>
-    static void grow(Buffer<T>& buffer, int used, int& capacity, int needed);
-
     // Room for that many more vertices and indices; returns where they go.
     Vertex* growVertices(int more);
     std::uint16_t* growIndices(int more);
 
     Material material_;
-    Buffer<Vertex> vertices_;
-    Buffer<std::uint16_t> indices_;
+    PlainBuffer<Vertex> vertices_;
+    PlainBuffer<std::uint16_t> indices_;
     // Mutable: counting what a count-only batch took (settle()) is no change
     // to what it holds.
     mutable int vertexCount_ = 0;
