@@ -34,11 +34,9 @@ DesktopLoop::DesktopLoop(const DesktopOptions& options) : options_(options) {}
 DesktopLoop::~DesktopLoop() {
     boardInput_.reset();
     window_.reset();  // stores the window's size while it still exists
+    closeDrawing();
     eng::Director::getInstance().setRenderer(nullptr);
-    capture_.reset();
     standIn_.reset();
-    renderer_.reset();
-    view_.reset();
     offscreen_.reset();  // one still opening is waited for
     SDL_Quit();
 }
