@@ -2,7 +2,6 @@
 
 #include <SDL_mixer.h>
 
-#include <mutex>
 #include <type_traits>
 
 #include "services/SharedLibrary.h"
@@ -10,14 +9,6 @@
 namespace eng {
 
 namespace {
-
-std::mutex g_mutex;
-constexpr const char* kFile = "libSDL2_mixer-2.0.so.0";
-std::string g_file = kFile;
-bool g_tried = false;
-MixerLibrary g_table;
-const MixerLibrary* g_loaded = nullptr;
-std::string g_error;
 
 // Each entry is the header's own declaration, so a table that disagrees with
 // the mixer's header does not build.
@@ -34,9 +25,9 @@ std::string g_error;
                   "Mix_" #member " is not declared as the table has it");
 QV_MIX_ENTRIES(QV_MIX_CHECK)
 
-bool load(MixerLibrary& table, std::string& error) {
+bool fill(const char* file, MixerLibrary& table, std::string& error) {
     SharedLibrary library;
-    if (!library.open(g_file.c_str())) {
+    if (!library.open(file)) {
         error = library.error();
         return false;
     }
@@ -50,28 +41,19 @@ bool load(MixerLibrary& table, std::string& error) {
     return true;
 }
 
+LibraryTable<MixerLibrary>& libraryTable() {
+    static LibraryTable<MixerLibrary> t("libSDL2_mixer-2.0.so.0", fill);
+    return t;
+}
+
 }  // namespace
 
 const MixerLibrary* mixerLibrary(std::string& error) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    if (!g_tried) {
-        g_tried = true;
-        MixerLibrary table{};
-        if (load(table, g_error)) {
-            g_table = table;
-            g_loaded = &g_table;
-        }
-    }
-    if (!g_loaded) error = g_error;
-    return g_loaded;
+    return libraryTable().get(error);
 }
 
 void setMixerLibraryFile(const char* file) {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_file = file ? file : kFile;
-    g_tried = false;
-    g_loaded = nullptr;
-    g_error.clear();
+    libraryTable().setFile(file);
 }
 
 }  // namespace eng
