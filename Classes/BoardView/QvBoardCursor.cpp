@@ -70,21 +70,7 @@ void QvBoardCursor::sendFinger(FingerPhase phase, eng::Vec2 at) {
         fingerSink()(phase, at);
         return;
     }
-    auto& touches = eng::TouchDispatcher::getInstance();
-    switch (phase) {
-        case FingerPhase::Began:
-            touches.beginTouch(kFinger, at);
-            break;
-        case FingerPhase::Moved:
-            touches.moveTouch(kFinger, at);
-            break;
-        case FingerPhase::Ended:
-            touches.endTouch(kFinger, at);
-            break;
-        case FingerPhase::Cancelled:
-            touches.cancelTouch(kFinger);
-            break;
-    }
+    eng::TouchDispatcher::getInstance().touch(kFinger, phase, at);
 }
 
 QvBoardCursor::~QvBoardCursor() {

@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "base/Geometry.h"
+#include "input/TouchDispatcher.h"
 #include "scene/Layer.h"
 
 class QvGame;
@@ -39,7 +40,7 @@ public:
     // Where the cursor's finger goes: straight to the touch dispatcher, unless
     // the platform routes it through its own input first (the desktop records
     // it there, so a game played with the keys replays like one played by hand).
-    enum class FingerPhase { Began, Moved, Ended, Cancelled };
+    using FingerPhase = eng::TouchDispatcher::Phase;
     using FingerSink = std::function<void(FingerPhase phase, eng::Vec2 at)>;
     static void setFingerSink(FingerSink sink);
 

@@ -202,6 +202,23 @@ void TouchDispatcher::endTouchInView(int id, Vec2 viewPoint, float viewHeight) {
     finishTouch(touch, &TouchDelegate::onTouchEnded);
 }
 
+void TouchDispatcher::touch(int id, Phase phase, Vec2 location) {
+    switch (phase) {
+        case Phase::Began:
+            beginTouch(id, location);
+            break;
+        case Phase::Moved:
+            moveTouch(id, location);
+            break;
+        case Phase::Ended:
+            endTouch(id, location);
+            break;
+        case Phase::Cancelled:
+            cancelTouch(id);
+            break;
+    }
+}
+
 void TouchDispatcher::cancelTouch(int id) {
     RefPtr<Touch> touch = takeRecord(id);
     if (!touch) return;

@@ -51,6 +51,10 @@ public:
     void endTouch(int id, Vec2 location);
     void cancelTouch(int id);
     void cancelAllTouches();
+    // One of the four by its phase, for a finger made up from keys or a pad
+    // (a cancelled one ignores the location).
+    enum class Phase { Began, Moved, Ended, Cancelled };
+    void touch(int id, Phase phase, Vec2 location);
 
     // The same from window coordinates (y down) and the view height, as the
     // desktop gets mouse positions.

@@ -369,18 +369,7 @@ void FocusModel::send(FingerPhase phase, Vec2 at) {
         sink_(phase, at);
         return;
     }
-    auto& touches = TouchDispatcher::getInstance();
-    switch (phase) {
-        case FingerPhase::Began:
-            touches.beginTouch(kFinger, at);
-            break;
-        case FingerPhase::Moved:
-            touches.moveTouch(kFinger, at);
-            break;
-        case FingerPhase::Ended:
-            touches.endTouch(kFinger, at);
-            break;
-    }
+    TouchDispatcher::getInstance().touch(kFinger, phase, at);
 }
 
 // --- the ring -------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "base/Geometry.h"
 #include "base/Ref.h"
 #include "base/RefPtr.h"
+#include "input/TouchDispatcher.h"
 
 namespace eng {
 
@@ -60,7 +61,7 @@ public:
 class FocusModel {
 public:
     enum class Direction { Left, Right, Up, Down };
-    enum class FingerPhase { Began, Moved, Ended };
+    using FingerPhase = TouchDispatcher::Phase;  // a press never cancels
     using FingerSink = std::function<void(FingerPhase phase, Vec2 at)>;
 
     // The touch id of the focus's finger (the mouse is 0, the board cursor 9).

@@ -26,17 +26,7 @@ DesktopBoardInput::DesktopBoardInput() {
     // The cursor's finger passes the same door as the mouse's: recorded with
     // the game, and left to the recording while a replay plays.
     QvBoardCursor::setFingerSink([](QvBoardCursor::FingerPhase phase, eng::Vec2 at) {
-        using P = QvBoardCursor::FingerPhase;
-        using K = ReplayEvent::Kind;
-        ReplayEvent e;
-        e.kind = phase == P::Began   ? K::TouchBegan
-                 : phase == P::Moved ? K::TouchMoved
-                 : phase == P::Ended ? K::TouchEnded
-                                     : K::TouchCancelled;
-        e.finger = QvBoardCursor::kFinger;
-        e.x = at.x;
-        e.y = at.y;
-        DesktopInput::get().live(e);
+        DesktopInput::get().liveFinger(QvBoardCursor::kFinger, phase, at);
     });
 }
 

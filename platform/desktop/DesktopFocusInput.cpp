@@ -25,16 +25,7 @@ constexpr int kPadPress = 0x40000000;
 DesktopFocusInput::DesktopFocusInput() {
     // The focus's finger passes the same door as the mouse's.
     focus().setFingerSink([](eng::FocusModel::FingerPhase phase, eng::Vec2 at) {
-        using P = eng::FocusModel::FingerPhase;
-        using K = ReplayEvent::Kind;
-        ReplayEvent e;
-        e.kind = phase == P::Began   ? K::TouchBegan
-                 : phase == P::Moved ? K::TouchMoved
-                                     : K::TouchEnded;
-        e.finger = eng::FocusModel::kFinger;
-        e.x = at.x;
-        e.y = at.y;
-        DesktopInput::get().live(e);
+        DesktopInput::get().liveFinger(eng::FocusModel::kFinger, phase, at);
     });
 }
 

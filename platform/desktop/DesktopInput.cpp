@@ -15,6 +15,20 @@ long DesktopInput::currentFrame() {
     return static_cast<long>(eng::Director::getInstance().getTotalFrames()) + 1;
 }
 
+void DesktopInput::liveFinger(int finger, eng::TouchDispatcher::Phase phase, eng::Vec2 at) {
+    using P = eng::TouchDispatcher::Phase;
+    using K = ReplayEvent::Kind;
+    ReplayEvent e;
+    e.kind = phase == P::Began   ? K::TouchBegan
+             : phase == P::Moved ? K::TouchMoved
+             : phase == P::Ended ? K::TouchEnded
+                                 : K::TouchCancelled;
+    e.finger = finger;
+    e.x = at.x;
+    e.y = at.y;
+    live(e);
+}
+
 void DesktopInput::live(ReplayEvent e) {
     if (source_) return;
     e.frame = currentFrame();

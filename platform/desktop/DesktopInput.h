@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "ReplayFile.h"
+#include "base/Geometry.h"
+#include "input/TouchDispatcher.h"
 
 class DesktopInput {
 public:
@@ -19,6 +21,9 @@ public:
     // An input from a live source: recorded, then delivered at once. Ignored
     // while a replay plays (the replay's own inputs stand in for them).
     void live(ReplayEvent e);
+    // A live touch of a finger made up from keys or a pad (the focus's press,
+    // the board cursor's finger), passing the same door as the mouse's.
+    void liveFinger(int finger, eng::TouchDispatcher::Phase phase, eng::Vec2 at);
     // A synthetic finger's touch or key, delivered (and recorded) at the next
     // input step.
     void queue(const ReplayEvent& e);
