@@ -2,7 +2,8 @@
 // its own baseline run in the same iterations:
 //
 //   autoplay    `quorvel --headless --level 1 --autoplay 20 --screenshot F`
-//               against the same run without the screenshot (target 1.5)
+//               against the same run without the screenshot (target 1.5);
+//               also what the screenshot adds, per bare first GL frame
 //   cold_start  `quorvel --headless --level 1 --frames 1 --screenshot F`, the
 //               whole start to the first drawn frame saved, against a bare
 //               SDL + OpenGL ES context drawing its first frame (this program
@@ -16,6 +17,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -107,6 +109,18 @@ void BM_AutoplayWithScreenshot(benchmark::State& state) {
             ok &= runProcess(game({"--autoplay", "20"}));
         },
         true);
+    // Beside it, what the screenshot adds against what the driver alone takes
+    // to show a first frame (a bare context, as in the cold start below): on
+    // a software rasteriser that is most of the screenshot's cost.
+    using Clock = std::chrono::steady_clock;
+    constexpr int kBareRuns = 5;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < kBareRuns; ++i) ok &= runProcess({g_self, "--bare-gl-frame"});
+    const double bareMs =
+        std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kBareRuns;
+    state.counters["bare_gl_ms"] = bareMs;
+    state.counters["added_per_bare_gl"] =
+        bareMs > 0 ? (state.counters["engine_ms"] - state.counters["baseline_ms"]) / bareMs : 0;
     if (!ok) state.SkipWithError("a run failed (SDL_VIDEODRIVER=offscreen? the resources?)");
 }
 BENCHMARK(BM_AutoplayWithScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);

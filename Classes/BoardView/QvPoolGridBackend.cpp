@@ -8,6 +8,8 @@
 #include "QvPoolManager.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
+#include "core/Director.h"
+#include "render/Renderer.h"
 #include "render/SpriteFrameCache.h"
 #include "render/Texture2D.h"
 #include "scene/LabelTTF.h"
@@ -20,23 +22,34 @@ namespace {
 
 constexpr int kBonusStage = 20;
 
+// Whether what is drawn now is shown or read (not so in a headless run that
+// keeps no picture).
+bool drawingIsSeen() {
+    const eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
+    return renderer && !renderer->discardsVertices();
+}
+
 // A picture drawn once into a canvas of its size and read back as a texture
 // of its own (upright), so it can repeat or be swept on its own. When the CPU
-// can make it from the sheet's pixels, the same as drawn, it is made so, and
-// only once it is first needed (a drawn frame uploads it): no drawing context,
-// no read-back, and nothing at all for a run that never shows it.
+// can make it from the sheet's pixels, the same as drawn, it is made so: no
+// drawing context, no read-back. Where frames are seen it is made at once on
+// another thread (the picture node is the bake's own and the sheet's pixels
+// are in memory, so nothing changes what it reads), and is ready for the
+// first frame that shows it; elsewhere only once it is first needed, which a
+// run that never shows it never pays for.
 eng::Texture2D* bake(eng::Node* picture, eng::Size size) {
     const int w = static_cast<int>(size.width), h = static_cast<int>(size.height);
-    bool premultiplied = false;
-    if (w > 0 && h > 0 && canComposeNodePicture(*picture, &premultiplied)) {
+    bool premultiplied = false, sheetInMemory = false;
+    if (w > 0 && h > 0 && canComposeNodePicture(*picture, &premultiplied, &sheetInMemory)) {
         auto* texture = new eng::Texture2D();
         const bool made = texture->initWithPixelSource(
             w, h, premultiplied, [kept = eng::RefPtr<eng::Node>(picture), w, h] {
                 eng::Image image;
                 if (!composeNodePicture(*kept, w, h, image)) return std::vector<std::uint8_t>();
-                return std::vector<std::uint8_t>(image.data(), image.data() + image.dataLength());
+                return image.releasePixels();
             });
         if (made) {
+            if (sheetInMemory && drawingIsSeen()) texture->makePixelsAhead();
             texture->autorelease();
             return texture;
         }

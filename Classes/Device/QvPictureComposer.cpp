@@ -251,11 +251,12 @@ bool prepare(const eng::Node& node, Picture& picture, eng::AffineTransform& xf) 
 
 }  // namespace
 
-bool canComposeNodePicture(const eng::Node& node, bool* premultiplied) {
+bool canComposeNodePicture(const eng::Node& node, bool* premultiplied, bool* sheetInMemory) {
     Picture picture;
     eng::AffineTransform xf;
     if (!prepare(node, picture, xf)) return false;
     if (premultiplied) *premultiplied = picture.texture->hasPremultipliedAlpha();
+    if (sheetInMemory) *sheetInMemory = !picture.texture->hasPendingPixels();
     return true;
 }
 

@@ -19,5 +19,9 @@ class Node;
 // it through the renderer.
 bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image& out);
 // Whether composeNodePicture would make the node's picture, without making
-// it; `premultiplied` (when given) then says whether the picture will be.
-bool canComposeNodePicture(const eng::Node& node, bool* premultiplied = nullptr);
+// it; `premultiplied` (when given) then says whether the picture will be, and
+// `sheetInMemory` whether the sheet's pixels are made already: composing then
+// only reads the node and the sheet, and may run on another thread while
+// nothing changes them.
+bool canComposeNodePicture(const eng::Node& node, bool* premultiplied = nullptr,
+                           bool* sheetInMemory = nullptr);

@@ -1,5 +1,8 @@
 #include "render/Texture2D.h"
 
+#include <future>
+#include <system_error>
+
 #include "base/Log.h"
 #include "render/GLDevice.h"
 #include "render/Image.h"
@@ -13,7 +16,14 @@ bool isPot(int v) {
 }
 }  // namespace
 
+struct Texture2D::PixelsAhead {
+    std::future<std::vector<std::uint8_t>> made;
+};
+
+Texture2D::Texture2D() = default;
+
 Texture2D::~Texture2D() {
+    waitForPixelsAhead();  // the thread may still be running the source
     gldevice::deleteTexture(gpu_.name, gpu_.generation);
     if (atlas_) atlas_->release();
 }
@@ -100,16 +110,46 @@ bool Texture2D::initWithPixelSource(int width, int height, bool premultiplied,
     return true;
 }
 
+void Texture2D::makePixelsAhead() {
+    if (!source_ || ahead_) return;
+    auto ahead = std::make_unique<PixelsAhead>();
+    try {
+        // The thread calls the source where it is; nothing here touches it
+        // until the thread is done.
+        ahead->made = std::async(std::launch::async, [source = &source_] { return (*source)(); });
+    } catch (const std::system_error& e) {
+        log("Texture2D: no thread to make a picture ahead (%s); it is made when first shown",
+            e.what());
+        return;
+    }
+    ahead_ = std::move(ahead);
+}
+
+void Texture2D::waitForPixelsAhead() const {
+    if (!ahead_) return;
+    ahead_->made.wait();
+    ahead_.reset();
+}
+
 void Texture2D::makePendingPixels() const {
-    auto source = std::move(source_);
-    source_ = nullptr;
-    pixels_ = source();
+    if (ahead_) {
+        // get() waits; should the source have thrown, it throws here, as it
+        // would have when called here, and the source is kept for another try.
+        std::unique_ptr<PixelsAhead> ahead = std::move(ahead_);
+        pixels_ = ahead->made.get();
+        source_ = nullptr;
+    } else {
+        auto source = std::move(source_);
+        source_ = nullptr;
+        pixels_ = source();
+    }
     // A source that made the wrong amount is padded (transparent) or cut.
     pixels_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4, 0);
 }
 
 bool Texture2D::setPixels(std::vector<std::uint8_t> pixels, int width, int height,
                           bool premultiplied) {
+    waitForPixelsAhead();  // before the source it runs goes
     pixels_ = std::move(pixels);
     source_ = nullptr;
     width_ = width;

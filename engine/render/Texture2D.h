@@ -6,6 +6,7 @@
 // its size and parameters, which is all the null renderer needs.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "base/Geometry.h"
@@ -28,7 +29,7 @@ struct TexParams {
 
 class Texture2D : public Ref {
 public:
-    Texture2D() = default;
+    Texture2D();
     ~Texture2D() override;
 
     // Autoreleased; null (with one log line) when the source is unusable.
@@ -53,6 +54,15 @@ public:
                              std::function<std::vector<std::uint8_t>()> source);
     // True while the pixels are still to be made.
     bool hasPendingPixels() const { return static_cast<bool>(source_); }
+    // Starts making the pending pixels now, on another thread, for a picture
+    // that is soon to be shown: its first upload then finds them made rather
+    // than making them in the middle of a frame. The source must be safe to
+    // run there, reading only what nothing changes meanwhile. Taking the
+    // pixels, initialising the texture again or destroying it waits for the
+    // thread. Without a thread to be had they are made when first asked for.
+    void makePixelsAhead();
+    // True from makePixelsAhead until the pixels are taken.
+    bool isMakingPixelsAhead() const { return ahead_ != nullptr; }
 
     int pixelsWide() const { return width_; }
     int pixelsHigh() const { return height_; }
@@ -113,10 +123,14 @@ private:
     bool renderTarget_ = false;
     TexParams params_;
     void makePendingPixels() const;
+    // The source running on another thread (makePixelsAhead) and what it makes.
+    struct PixelsAhead;
+    void waitForPixelsAhead() const;
     // Made on first use from source_ (then dropped), for a deferred texture.
     mutable std::vector<std::uint8_t> pixels_;
     mutable std::function<std::vector<std::uint8_t>()> source_;
-    Texture2D* atlas_ = nullptr;  // retained
+    mutable std::unique_ptr<PixelsAhead> ahead_;  // source_ is left alone while set
+    Texture2D* atlas_ = nullptr;                  // retained
     Vec2 atlasOrigin_;
     std::uint32_t revision_ = 0;
     mutable GpuState gpu_;

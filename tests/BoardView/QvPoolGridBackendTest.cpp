@@ -79,35 +79,43 @@ TEST_F(QvPoolGridBackendTest, PicturesAreMadeTheWayTheOverlayDrawsThem) {
     EXPECT_EQ(pools->freeFieldSprites(), free);
 }
 
-TEST_F(QvPoolGridBackendTest, BakedPicturesAreTheSheetsPixelsMadeOnlyWhenFirstNeeded) {
-    QvPoolGridBackend parts(pools.get());
-    auto* tile =
-        dynamic_cast<eng::Sprite*>(parts.createGridTile(qvtest::kElementSize, {720, 1280}));
-    ASSERT_TRUE(tile);
-    eng::Texture2D* baked = tile->getTexture();
-    EXPECT_TRUE(baked->hasPendingPixels()) << "nothing has shown it yet";
+TEST_F(QvPoolGridBackendTest, BakedPicturesAreTheSheetsPixelsMadeAheadOnlyWhereFramesAreSeen) {
+    for (bool seen : {false, true}) {
+        SCOPED_TRACE(seen ? "frames seen" : "nothing looked at");
+        renderer.setRecording(seen);
+        QvPoolGridBackend parts(pools.get());
+        auto* tile =
+            dynamic_cast<eng::Sprite*>(parts.createGridTile(qvtest::kElementSize, {720, 1280}));
+        ASSERT_TRUE(tile);
+        eng::Texture2D* baked = tile->getTexture();
+        EXPECT_TRUE(baked->hasPendingPixels()) << "nothing has shown it yet";
+        EXPECT_EQ(baked->isMakingPixelsAhead(), seen)
+            << "made meanwhile for a frame to come, or only if ever asked for";
 
-    // Drawn at its own size, every pixel is the sheet's texel under it.
-    eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().spriteFrameByName("grid_tile");
-    ASSERT_TRUE(frame);
-    ASSERT_FALSE(frame->isRotated());
-    const eng::Texture2D* sheet = frame->getTexture();
-    const int w = baked->pixelsWide(), h = baked->pixelsHigh();
-    ASSERT_EQ(baked->pixels().size(), static_cast<std::size_t>(w) * h * 4);
-    EXPECT_FALSE(baked->hasPendingPixels());
-    EXPECT_EQ(baked->hasPremultipliedAlpha(), sheet->hasPremultipliedAlpha());
-    const int x0 = static_cast<int>(frame->getRect().origin.x);
-    const int y0 = static_cast<int>(frame->getRect().origin.y);
-    int mismatches = 0;
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            mismatches +=
-                std::memcmp(
-                    &baked->pixels()[(static_cast<std::size_t>(y) * w + x) * 4],
-                    &sheet->pixels()
-                         [(static_cast<std::size_t>(y0 + y) * sheet->pixelsWide() + x0 + x) * 4],
-                    4) != 0;
-    EXPECT_EQ(mismatches, 0);
+        // Drawn at its own size, every pixel is the sheet's texel under it.
+        eng::SpriteFrame* frame =
+            eng::SpriteFrameCache::getInstance().spriteFrameByName("grid_tile");
+        ASSERT_TRUE(frame);
+        ASSERT_FALSE(frame->isRotated());
+        const eng::Texture2D* sheet = frame->getTexture();
+        const int w = baked->pixelsWide(), h = baked->pixelsHigh();
+        ASSERT_EQ(baked->pixels().size(), static_cast<std::size_t>(w) * h * 4);
+        EXPECT_FALSE(baked->hasPendingPixels());
+        EXPECT_EQ(baked->hasPremultipliedAlpha(), sheet->hasPremultipliedAlpha());
+        const int x0 = static_cast<int>(frame->getRect().origin.x);
+        const int y0 = static_cast<int>(frame->getRect().origin.y);
+        int mismatches = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                mismatches +=
+                    std::memcmp(
+                        &baked->pixels()[(static_cast<std::size_t>(y) * w + x) * 4],
+                        &sheet->pixels()[(static_cast<std::size_t>(y0 + y) * sheet->pixelsWide() +
+                                          x0 + x) *
+                                         4],
+                        4) != 0;
+        EXPECT_EQ(mismatches, 0);
+    }
 }
 
 TEST_F(QvPoolGridBackendTest, AFrameOfTheRealOverlayEndsWithTheGridTileOnTheCanvas) {
