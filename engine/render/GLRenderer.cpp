@@ -51,14 +51,6 @@ void main() {
 }
 )";
 
-const char* kColorFragment = R"(
-precision mediump float;
-varying vec4 v_color;
-void main() {
-    gl_FragColor = v_color;
-}
-)";
-
 // Stencil shapes mark only where they are opaque enough.
 const char* kStencilFragment = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
@@ -140,19 +132,26 @@ bool GLRenderer::init(const GLView& view) {
     design_ = view.getDesignSize();
     drawableW_ = view.drawableWidth();
     drawableH_ = view.drawableHeight();
+    // Colour-only quads go through the texture program too, sampling a white
+    // pixel: one program fewer to build, and for a driver that compiles each
+    // program's code on its first draws (a software one), less of that.
     if (!buildProgram(texProgram_, kTextureFragment) ||
-        !buildProgram(colorProgram_, kColorFragment) ||
         !buildProgram(stencilProgram_, kStencilFragment))
         return false;
     gl.GenBuffers(1, &vbo_);
     gl.GenBuffers(1, &ibo_);
-    // Colour-only stencil shapes sample this instead of a texture.
+    // Colour-only quads and stencil shapes sample this instead of a texture:
+    // white everywhere, so the colour comes out as it is. Set like most
+    // pictures (linear, clamped), so a driver that builds its code per kind
+    // of sampling shares theirs.
     const std::uint8_t white[4] = {255, 255, 255, 255};
     gl.GenTextures(1, &whiteTexture_);
     gl.BindTexture(GL_TEXTURE_2D, whiteTexture_);
     gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     GLint stencilBits = 0;
     gl.GetIntegerv(GL_STENCIL_BITS, &stencilBits);
     if (stencilBits < 8)
@@ -217,7 +216,7 @@ bool GLRenderer::buildProgram(Program& p, const char* fragmentSource) {
 GLRenderer::~GLRenderer() {
     // Only if our context is still the live one; otherwise it took all along.
     if (generation_ == 0 || generation_ != gldevice::liveGeneration()) return;
-    for (Program* p : {&texProgram_, &colorProgram_, &stencilProgram_})
+    for (Program* p : {&texProgram_, &stencilProgram_})
         if (p->id) gl.DeleteProgram(p->id);
     if (vbo_) gl.DeleteBuffers(1, &vbo_);
     if (ibo_) gl.DeleteBuffers(1, &ibo_);
@@ -322,7 +321,7 @@ void GLRenderer::bindTarget(const TargetState& t) {
         gl.Viewport(0, 0, drawableW_, drawableH_);
         ortho(design_.width, design_.height, mvp);
     }
-    for (Program* p : {&texProgram_, &colorProgram_, &stencilProgram_}) {
+    for (Program* p : {&texProgram_, &stencilProgram_}) {
         gl.UseProgram(p->id);
         gl.UniformMatrix4fv(p->mvp, 1, GL_FALSE, mvp);
     }
@@ -366,9 +365,7 @@ void GLRenderer::flush() {
 
     const Material& m = batch_.material();
     const bool stencilWrite = !t.stencil.empty() && t.stencil.back().writing;
-    const Program* p = stencilWrite
-                           ? &stencilProgram_
-                           : (m.shader == ShaderKind::Color ? &colorProgram_ : &texProgram_);
+    const Program* p = stencilWrite ? &stencilProgram_ : &texProgram_;
     gl.UseProgram(p->id);
     gl.ActiveTexture(GL_TEXTURE0);
     if (m.texture && m.shader == ShaderKind::TextureColor) {
@@ -377,10 +374,10 @@ void GLRenderer::flush() {
             gl.Uniform2f(p->repeat, m.texture->needsShaderRepeatS() ? 1.f : 0.f,
                          m.texture->needsShaderRepeatT() ? 1.f : 0.f);
         if (p->useTexture >= 0) gl.Uniform1f(p->useTexture, 1.f);
-    } else if (stencilWrite) {
+    } else {
         gl.BindTexture(GL_TEXTURE_2D, whiteTexture_);
-        gl.Uniform2f(p->repeat, 0.f, 0.f);
-        gl.Uniform1f(p->useTexture, 0.f);
+        if (p->repeat >= 0) gl.Uniform2f(p->repeat, 0.f, 0.f);
+        if (p->useTexture >= 0) gl.Uniform1f(p->useTexture, 0.f);
     }
     if (stencilWrite) gl.Uniform1f(p->threshold, t.stencil.back().threshold);
     setBlend(m.blend);
@@ -533,7 +530,7 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
     const BlendFunc copy = BlendFunc::disable();
     struct Kind {
         bool intoCanvas;
-        Texture2D* texture;  // null: the colour program
+        Texture2D* texture;  // null: a colour-only quad
         BlendFunc blend;
     };
     // The commonest first: a warm-up cut short has done those.

@@ -100,7 +100,7 @@ private:
     unsigned generation_ = 0;
     Color4F clearColor_{0, 0, 0, 1};
     std::vector<TargetState> targets_;
-    Program texProgram_, colorProgram_, stencilProgram_;
+    Program texProgram_, stencilProgram_;
     unsigned vbo_ = 0, ibo_ = 0;
     std::optional<BlendFunc> blend_;
     unsigned whiteTexture_ = 0;
