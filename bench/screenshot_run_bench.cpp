@@ -17,7 +17,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,27 +99,21 @@ std::vector<std::string> game(std::vector<std::string> args) {
 void BM_AutoplayWithScreenshot(benchmark::State& state) {
     const std::string png = (scratch() / "autoplay.png").string();
     bool ok = true;
-    pairedbench::run(
-        state, 1, 1.5,
-        [&] {
+    // Beside the pair, in the same iterations, a bare context's first frame
+    // (as in the cold start below): what the screenshot adds is then also
+    // shown against what the driver alone takes to show a first frame, which
+    // on a software rasteriser is most of the screenshot's cost.
+    double shot = 0, plain = 0, bare = 0;
+    for (auto _ : state) {
+        shot += pairedbench::seconds([&] {
             ok &= runProcess(game({"--autoplay", "20", "--screenshot", png}));
-        },
-        [&] {
-            ok &= runProcess(game({"--autoplay", "20"}));
-        },
-        true);
-    // Beside it, what the screenshot adds against what the driver alone takes
-    // to show a first frame (a bare context, as in the cold start below): on
-    // a software rasteriser that is most of the screenshot's cost.
-    using Clock = std::chrono::steady_clock;
-    constexpr int kBareRuns = 5;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < kBareRuns; ++i) ok &= runProcess({g_self, "--bare-gl-frame"});
-    const double bareMs =
-        std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / kBareRuns;
-    state.counters["bare_gl_ms"] = bareMs;
-    state.counters["added_per_bare_gl"] =
-        bareMs > 0 ? (state.counters["engine_ms"] - state.counters["baseline_ms"]) / bareMs : 0;
+        });
+        plain += pairedbench::seconds([&] { ok &= runProcess(game({"--autoplay", "20"})); });
+        bare += pairedbench::seconds([&] { ok &= runProcess({g_self, "--bare-gl-frame"}); });
+    }
+    pairedbench::report(state, 1, 1.5, shot, plain, true);
+    state.counters["bare_gl_ms"] = bare / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["added_per_bare_gl"] = bare > 0 ? (shot - plain) / bare : 0;
     if (!ok) state.SkipWithError("a run failed (SDL_VIDEODRIVER=offscreen? the resources?)");
 }
 BENCHMARK(BM_AutoplayWithScreenshot)->Unit(benchmark::kMillisecond)->Iterations(5);
