@@ -3,6 +3,10 @@
 // on a board, as its cursor's keys; see DesktopBoardInput).
 #include <unistd.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -68,6 +72,14 @@ std::string findResources(const DesktopOptions& o) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+    // The heaps grow in large steps. A start allocates its first tens of
+    // megabytes (pictures, fonts, the GL driver's shader compiler on its own
+    // thread) in many thousands of small pieces, and each small growth of a
+    // heap is a system call that changes the process's mappings; room that is
+    // never touched costs no memory.
+    mallopt(M_TOP_PAD, 64 << 20);
+#endif
     DesktopOptions options = parseDesktopOptions(argc, argv);
     if (options.help) {
         std::fputs(desktopUsage(), stdout);
