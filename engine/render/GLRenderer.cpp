@@ -533,13 +533,15 @@ void GLRenderer::warmUp(const WarmUpPictures& pictures, const std::function<bool
         Texture2D* texture;  // null: a colour-only quad
         BlendFunc blend;
     };
-    // The commonest first: a warm-up cut short has done those.
+    // The commonest first: a warm-up cut short has done those. A colour-only
+    // quad samples the white pixel, a power-of-two picture set as the others,
+    // so it stands for those too.
     const Kind kinds[] = {
-        {false, pot, premultiplied},     {false, npot, premultiplied}, {false, nullptr, straight},
-        {true, npot, premultiplied},     {true, pot, premultiplied},   {true, npot, lightsUp},
-        {false, npot, additive},         {false, pot, straight},       {false, npot, straight},
-        {false, nullptr, premultiplied}, {false, pot, additive},       {true, npot, straight},
-        {true, nullptr, straight},       {true, npot, copy},           {false, pot, copy},
+        {false, pot, premultiplied}, {false, npot, premultiplied}, {false, nullptr, straight},
+        {true, npot, premultiplied}, {true, pot, premultiplied},   {true, npot, lightsUp},
+        {false, npot, additive},     {false, npot, straight},      {false, pot, additive},
+        {true, npot, straight},      {true, nullptr, straight},    {true, npot, copy},
+        {false, pot, copy},
     };
     // A frame's clear, even when the frame is wanted at once: the first one
     // touches every part of the framebuffer and every rasteriser thread's
