@@ -86,6 +86,18 @@ public:
     }
     const eng::RenderStats& stats() const override { return inner_.stats(); }
 
+    // What has been counted up to now, the frame still open included (its
+    // figures are folded in only at the next beginFrame).
+    struct Totals {
+        long drawCalls, vertices, frames;
+        double driverSeconds;
+    };
+    Totals soFar() const {
+        const eng::RenderStats& open = inner_.stats();
+        return {drawCalls + open.drawCalls, vertices + open.vertices, frames,
+                driverSeconds + open.driverSeconds};
+    }
+
     long drawCalls = 0, vertices = 0, frames = 0;
     double driverSeconds = 0;
 
@@ -216,31 +228,30 @@ struct BoardScreen {
     }
 };
 
-// Counts from a benchmark's first frame; the figures are per frame.
+// Counts from a benchmark's first frame; the figures are per frame. Both ends
+// take what has been counted with the open frame's figures, so the frames
+// timed are the frames counted: the frame drawn before the first stays out
+// of both, rather than its time in the driver being taken from the frames
+// timed (which could print a negative engine time).
 struct Meter {
     explicit Meter(const CountingRenderer& r)
-        : r(r),
-          calls(r.drawCalls),
-          verts(r.vertices),
-          frames(r.frames),
-          driver(r.driverSeconds),
-          start(std::chrono::steady_clock::now()) {}
+        : r(r), before(r.soFar()), start(std::chrono::steady_clock::now()) {}
     void report(benchmark::State& state, bool gl) const {
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double n = static_cast<double>(r.frames - frames);
+        const CountingRenderer::Totals now = r.soFar();
+        const double n = static_cast<double>(now.frames - before.frames);
         if (n <= 0) return;
-        state.counters["draw_calls"] = static_cast<double>(r.drawCalls - calls) / n;
-        state.counters["vertices"] = static_cast<double>(r.vertices - verts) / n;
+        state.counters["draw_calls"] = static_cast<double>(now.drawCalls - before.drawCalls) / n;
+        state.counters["vertices"] = static_cast<double>(now.vertices - before.vertices) / n;
         if (gl) {
-            const double inDriver = r.driverSeconds - driver;
+            const double inDriver = now.driverSeconds - before.driverSeconds;
             state.counters["in_driver_us"] = inDriver / n * 1e6;
             state.counters["engine_us"] = (seconds - inDriver) / n * 1e6;
         }
     }
     const CountingRenderer& r;
-    long calls, verts, frames;
-    double driver;
+    CountingRenderer::Totals before;
     std::chrono::steady_clock::time_point start;
 };
 
@@ -267,7 +278,6 @@ void BM_BoardScreenFrame(benchmark::State& state) {
     const long allocationsBefore = heapAllocations();
     for (auto _ : state) d.mainLoop(kFrame);
     const long allocations = heapAllocations() - allocationsBefore;
-    d.mainLoop(kFrame);  // counts the last frame
     meter.report(state, gl);
     // A calm board's draw calls, canvas pass included, should stay within this.
     state.counters["draw_call_target"] = 8;
@@ -309,7 +319,6 @@ void BM_BoardScreenSlidingFrame(benchmark::State& state) {
         game->touchMoved(out ? snake(8) : snake(7), screen.cell(0, 0));
         d.mainLoop(kFrame);
     }
-    d.mainLoop(kFrame);
     meter.report(state, gl);
     state.counters["chain"] = static_cast<double>(game->getShineCount());
 }
@@ -408,7 +417,6 @@ void BM_PlayScreenFrame(benchmark::State& state) {
     const long allocationsBefore = heapAllocations();
     for (auto _ : state) d.mainLoop(kFrame);
     const long allocations = heapAllocations() - allocationsBefore;
-    d.mainLoop(kFrame);
     meter.report(state, gl);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(state.iterations());
@@ -429,7 +437,6 @@ void BM_PlayScreenLevelUpFrame(benchmark::State& state) {
         if (frame++ % 132 == 0) screen.layer->onBarFulled();
         d.mainLoop(kFrame);
     }
-    d.mainLoop(kFrame);
     meter.report(state, gl);
 }
 BENCHMARK(BM_PlayScreenLevelUpFrame)->ArgName("gl")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
