@@ -150,46 +150,40 @@ int onConnected(void* userp, char*, char*, int, int) {
 
 class HttpClient::Worker {
 public:
-    // Without a library (`curl` null, `why` saying why) every request fails.
-    Worker(const CurlLibrary* curl, std::string why)
-        : curl_(curl), multi_(curl ? curl->multi_init() : nullptr), why_(std::move(why)) {
-        if (multi_)
-            thread_ = std::thread(&Worker::run, this);
-        else if (curl_)
-            why_ = "the HTTP engine could not start";
-    }
+    // libcurl is loaded and started on the worker's own thread: loading it
+    // (its TLS and name libraries with it) takes some 15 ms, which the first
+    // request would otherwise hold the game's frame for. Requests sent
+    // meanwhile wait for it; without it every request fails.
+    Worker() : thread_(&Worker::run, this) {}
 
     ~Worker() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stop_ = true;
+            if (multi_) curl_->multi_wakeup(multi_);
         }
-        if (multi_) {
-            curl_->multi_wakeup(multi_);
-            thread_.join();
-            curl_->multi_cleanup(multi_);
-        }
+        thread_.join();
     }
 
     void submit(Job job) {
-        if (!multi_) {
-            post(job.id, Result{-1, {}, why_});
-            return;
-        }
+        std::string why;
         {
             std::lock_guard<std::mutex> lock(mutex_);
-            incoming_.push_back(std::move(job));
+            if (!failed_) {
+                incoming_.push_back(std::move(job));
+                if (multi_) curl_->multi_wakeup(multi_);
+                return;
+            }
+            why = why_;
         }
-        curl_->multi_wakeup(multi_);
+        post(job.id, Result{-1, {}, std::move(why)});
     }
 
     void cancel(std::uint64_t id) {
-        if (!multi_) return;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            cancelled_.push_back(id);
-        }
-        curl_->multi_wakeup(multi_);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (failed_) return;
+        cancelled_.push_back(id);
+        if (multi_) curl_->multi_wakeup(multi_);
     }
 
 private:
@@ -200,6 +194,34 @@ private:
     }
 
     void run() {
+        std::string why;
+        const CurlLibrary* curl = curlLibrary(why);
+        CURLM* multi = curl ? curl->multi_init() : nullptr;
+        if (curl && !multi) why = "the HTTP engine could not start";
+        std::vector<Job> unsent;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            if (multi) {
+                curl_ = curl;
+                multi_ = multi;
+            } else {
+                failed_ = true;
+                why_ = why;
+                unsent.swap(incoming_);
+                cancelled_.clear();
+            }
+        }
+        if (!multi) {
+            for (const Job& job : unsent) post(job.id, Result{-1, {}, why});
+            return;
+        }
+        transfer();
+        while (!active_.empty()) drop(active_.begin());
+        curl_->multi_cleanup(multi_);
+    }
+
+    // Runs the transfers until told to stop.
+    void transfer() {
         for (;;) {
             std::vector<Job> jobs;
             std::vector<std::uint64_t> cancelled;
@@ -251,7 +273,6 @@ private:
             curl_->multi_poll(multi_, nullptr, 0, static_cast<int>(std::max<long>(waitMs, 1)),
                               nullptr);
         }
-        while (!active_.empty()) drop(active_.begin());
     }
 
     using Active = std::vector<std::unique_ptr<Transfer>>;
@@ -364,15 +385,17 @@ private:
         return active_.erase(it);
     }
 
-    const CurlLibrary* curl_;
-    CURLM* multi_;
-    std::string why_;
-    std::thread thread_;
+    // Set once by the worker thread, under the lock, before any transfer.
+    const CurlLibrary* curl_ = nullptr;
+    CURLM* multi_ = nullptr;
     std::mutex mutex_;
     std::vector<Job> incoming_;
     std::vector<std::uint64_t> cancelled_;
     bool stop_ = false;
-    Active active_;  // worker thread only
+    bool failed_ = false;  // no library or no HTTP engine: why_ says which
+    std::string why_;
+    Active active_;       // worker thread only
+    std::thread thread_;  // last: starts once everything above is made
 };
 
 HttpClient* HttpClient::getInstance() {
@@ -395,8 +418,9 @@ HttpClient::~HttpClient() {
 }
 
 const CurlLibrary* HttpClient::library() {
-    // On the main thread, before the worker thread exists: libcurl is loaded
-    // and set up here, with the first request.
+    // For the log's description of a request that failed: by then the worker
+    // has loaded libcurl (or found it missing), unless nothing went out (a
+    // replay's recorded answers), when it is loaded here.
     if (!curlTried_) {
         curlTried_ = true;
         curl_ = curlLibrary(curlError_);
@@ -436,9 +460,9 @@ void HttpClient::send(HttpRequest* request) {
     job.caFile = caFile_;
 
     request->retain();
-    pending_[job.id] = Pending{request, describe(library(), job.type, job.url)};
+    pending_[job.id] = Pending{request, job.type, job.url};
     if (offline_) return;
-    if (!worker_) worker_ = std::make_unique<Worker>(library(), curlError_);
+    if (!worker_) worker_ = std::make_unique<Worker>();
     worker_->submit(std::move(job));
 }
 
@@ -461,16 +485,20 @@ void HttpClient::deliver(std::uint64_t id, Result result) {
     auto it = client->pending_.find(id);
     if (it == client->pending_.end()) return;  // cancelled
     auto request = RefPtr<HttpRequest>::adopt(it->second.request);
-    const std::string what = std::move(it->second.what);
+    const Pending sent = std::move(it->second);
     client->pending_.erase(it);
 
     // The receiver's object has gone: nobody is left to hear of it.
     if (request->hasReceiver() && !request->hasLiveReceiver()) return;
     if (client->observer_) client->observer_(id, result);
-    if (result.code < 0)
-        log("HttpClient: %s failed: %s", what.c_str(), result.error.c_str());
-    else if (result.code < 200 || result.code >= 300)
-        log("HttpClient: %s answered %ld", what.c_str(), result.code);
+    const bool answered = result.code >= 0;
+    if (!answered || result.code < 200 || result.code >= 300) {
+        const std::string what = describe(client->library(), sent.type, sent.url);
+        if (!answered)
+            log("HttpClient: %s failed: %s", what.c_str(), result.error.c_str());
+        else
+            log("HttpClient: %s answered %ld", what.c_str(), result.code);
+    }
 
     auto response = RefPtr<HttpResponse>::adopt(new HttpResponse(
         request.get(), result.code, std::move(result.data), std::move(result.error)));

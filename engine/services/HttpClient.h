@@ -77,13 +77,15 @@ private:
     class Worker;
     struct Pending {
         HttpRequest* request;  // retained
-        std::string what;      // "POST host/path", fit for the log
+        HttpRequest::Type type;
+        std::string url;  // described for the log ("POST host/path") only if it fails
     };
 
     HttpClient();
     ~HttpClient();
     static void deliver(std::uint64_t id, Result result);
-    // libcurl, loaded with the first request; nullptr when it cannot be.
+    // libcurl, for describing requests in the log; nullptr when it cannot be
+    // loaded (said once in the log).
     const CurlLibrary* library();
 
     const CurlLibrary* curl_ = nullptr;

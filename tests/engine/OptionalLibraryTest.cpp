@@ -96,6 +96,10 @@ TEST_F(OptionalLibraryTest, WithoutLibcurlEveryRequestFailsThroughItsReceiver) {
         r->setResponseCallback(outcome, httpresponse_selector(&Outcome::onResponse));
         HttpClient::getInstance()->send(r);
     }
+    // Sending loads nothing: the worker's thread loads libcurl, so the game's
+    // frame never waits for it.
+    for (const auto& line : logs.lines())
+        EXPECT_EQ(line.find("requests fail"), std::string::npos) << "said while sending: " << line;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     while (outcome->calls < 2 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
