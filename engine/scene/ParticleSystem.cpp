@@ -251,25 +251,38 @@ void ParticleSystem::makeRoom(std::size_t count) {
     stepsTaken_.resize(room);
 }
 
+template <class P, class Visit>
+void ParticleSystem::eachLane(P& p, Visit&& visit) {
+    visit(kPosX, p.pos.x);
+    visit(kPosY, p.pos.y);
+    visit(kStartX, p.startPos.x);
+    visit(kStartY, p.startPos.y);
+    visit(kRed, p.color.r);
+    visit(kGreen, p.color.g);
+    visit(kBlue, p.color.b);
+    visit(kAlpha, p.color.a);
+    visit(kDeltaRed, p.deltaColor.r);
+    visit(kDeltaGreen, p.deltaColor.g);
+    visit(kDeltaBlue, p.deltaColor.b);
+    visit(kDeltaAlpha, p.deltaColor.a);
+    visit(kSize, p.size);
+    visit(kDeltaSize, p.deltaSize);
+    visit(kRotation, p.rotation);
+    visit(kDeltaRotation, p.deltaRotation);
+    visit(kTimeToLive, p.timeToLive);
+    visit(kDirX, p.dir.x);
+    visit(kDirY, p.dir.y);
+    visit(kRadialAccel, p.radialAccel);
+    visit(kTangentialAccel, p.tangentialAccel);
+    visit(kAngle, p.angle);
+    visit(kDegreesPerSecond, p.degreesPerSecond);
+    visit(kRadius, p.radius);
+    visit(kDeltaRadius, p.deltaRadius);
+}
+
 ParticleSystem::Particle ParticleSystem::particleAt(std::size_t i) const {
-    auto at = [this, i](Lane lane) { return lanes_[lane][i]; };
     Particle p;
-    p.pos = {at(kPosX), at(kPosY)};
-    p.startPos = {at(kStartX), at(kStartY)};
-    p.color = {at(kRed), at(kGreen), at(kBlue), at(kAlpha)};
-    p.deltaColor = {at(kDeltaRed), at(kDeltaGreen), at(kDeltaBlue), at(kDeltaAlpha)};
-    p.size = at(kSize);
-    p.deltaSize = at(kDeltaSize);
-    p.rotation = at(kRotation);
-    p.deltaRotation = at(kDeltaRotation);
-    p.timeToLive = at(kTimeToLive);
-    p.dir = {at(kDirX), at(kDirY)};
-    p.radialAccel = at(kRadialAccel);
-    p.tangentialAccel = at(kTangentialAccel);
-    p.angle = at(kAngle);
-    p.degreesPerSecond = at(kDegreesPerSecond);
-    p.radius = at(kRadius);
-    p.deltaRadius = at(kDeltaRadius);
+    eachLane(p, [this, i](Lane lane, float& v) { v = lanes_[lane][i]; });
     p.stepsTaken = stepsTaken_[i];
     return p;
 }
@@ -277,32 +290,7 @@ ParticleSystem::Particle ParticleSystem::particleAt(std::size_t i) const {
 void ParticleSystem::append(const Particle& p) {
     makeRoom(count_ + 1);
     const std::size_t i = count_++;
-    auto set = [this, i](Lane lane, float v) { lanes_[lane][i] = v; };
-    set(kPosX, p.pos.x);
-    set(kPosY, p.pos.y);
-    set(kStartX, p.startPos.x);
-    set(kStartY, p.startPos.y);
-    set(kRed, p.color.r);
-    set(kGreen, p.color.g);
-    set(kBlue, p.color.b);
-    set(kAlpha, p.color.a);
-    set(kDeltaRed, p.deltaColor.r);
-    set(kDeltaGreen, p.deltaColor.g);
-    set(kDeltaBlue, p.deltaColor.b);
-    set(kDeltaAlpha, p.deltaColor.a);
-    set(kSize, p.size);
-    set(kDeltaSize, p.deltaSize);
-    set(kRotation, p.rotation);
-    set(kDeltaRotation, p.deltaRotation);
-    set(kTimeToLive, p.timeToLive);
-    set(kDirX, p.dir.x);
-    set(kDirY, p.dir.y);
-    set(kRadialAccel, p.radialAccel);
-    set(kTangentialAccel, p.tangentialAccel);
-    set(kAngle, p.angle);
-    set(kDegreesPerSecond, p.degreesPerSecond);
-    set(kRadius, p.radius);
-    set(kDeltaRadius, p.deltaRadius);
+    eachLane(p, [this, i](Lane lane, float v) { lanes_[lane][i] = v; });
     stepsTaken_[i] = p.stepsTaken;
 }
 

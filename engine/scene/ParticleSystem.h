@@ -210,6 +210,10 @@ protected:
     mutable std::vector<Particle> seen_;  // what particles() last handed out
     // Room in the arrays for `count` particles.
     void makeRoom(std::size_t count);
+    // Each field of a particle with the array it is kept in, for reading
+    // and writing alike (`P` is a Particle, const or not).
+    template <class P, class Visit>
+    static void eachLane(P& p, Visit&& visit);
     Particle particleAt(std::size_t i) const;
     void append(const Particle& p);
     // The last particle takes the place of particle i, which is gone.
