@@ -420,13 +420,15 @@ HttpClient::~HttpClient() {
 const CurlLibrary* HttpClient::library() {
     // For the log's description of a request that failed: by then the worker
     // has loaded libcurl (or found it missing), unless nothing went out (a
-    // replay's recorded answers), when it is loaded here.
-    if (!curlTried_) {
-        curlTried_ = true;
-        curl_ = curlLibrary(curlError_);
-        if (!curl_) log("HttpClient: %s, requests fail", curlError_.c_str());
+    // replay's recorded answers), when it is loaded here. The library's table
+    // keeps the outcome; a missing library is said once.
+    std::string error;
+    const CurlLibrary* curl = curlLibrary(error);
+    if (!curl && !saidMissing_) {
+        saidMissing_ = true;
+        log("HttpClient: %s, requests fail", error.c_str());
     }
-    return curl_;
+    return curl;
 }
 
 void HttpClient::setTimeoutForConnectMs(long long milliseconds) {

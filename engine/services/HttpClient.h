@@ -88,9 +88,7 @@ private:
     // loaded (said once in the log).
     const CurlLibrary* library();
 
-    const CurlLibrary* curl_ = nullptr;
-    bool curlTried_ = false;
-    std::string curlError_;
+    bool saidMissing_ = false;  // the log has named the missing library
     std::unique_ptr<Worker> worker_;
     std::map<std::uint64_t, Pending> pending_;
     long long connectMs_ = 30000;
