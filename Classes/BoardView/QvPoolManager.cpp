@@ -4,13 +4,13 @@
 #include <atomic>
 #include <cassert>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "QvConstants.h"
 #include "QvPlatformeManager.h"
 #include "base/Log.h"
 #include "base/Random.h"
+#include "base/SideBySide.h"
 #include "core/Director.h"
 #include "core/Scheduler.h"
 #include "render/Image.h"
@@ -25,15 +25,9 @@ void shiftSideBySide(std::size_t count, const Shift& shift) {
     // The colour shift is a pure function of a picture and a colour: the 80
     // of them run on a few threads at once, each taking the next one left.
     std::atomic<std::size_t> next{0};
-    auto work = [&] {
+    eng::runSideBySide(eng::sideBySidePieces(static_cast<int>(count), 4), [&](int) {
         for (std::size_t i; (i = next.fetch_add(1)) < count;) shift(i);
-    };
-    const int threads = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-    std::vector<std::thread> workers;
-    for (int t = 1; t < threads && static_cast<std::size_t>(t) < count; ++t)
-        workers.emplace_back(work);
-    work();
-    for (std::thread& t : workers) t.join();
+    });
 }
 }  // namespace
 

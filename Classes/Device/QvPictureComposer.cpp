@@ -4,13 +4,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
 
+#include "base/SideBySide.h"
 #include "render/Renderer.h"
 #include "render/Texture2D.h"
 #include "scene/Scale9Sprite.h"
@@ -432,15 +432,10 @@ bool composeNodePicture(const eng::Node& node, int width, int height, eng::Image
         }
     };
     // A large picture (a stretched panel) is made in bands of rows at once.
-    const int bands =
-        std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
-                            static_cast<int>(static_cast<long>(width) * height / (128 * 1024))),
-                   1, 8);
-    std::vector<std::thread> workers;
-    for (int band = 1; band < bands; ++band)
-        workers.emplace_back(drawRows, height * band / bands, height * (band + 1) / bands);
-    drawRows(0, height / bands);
-    for (std::thread& t : workers) t.join();
+    const int bands = eng::sideBySidePieces(
+        static_cast<int>(static_cast<long>(width) * height / (128 * 1024)), 8);
+    eng::runSideBySide(
+        bands, [&](int band) { drawRows(height * band / bands, height * (band + 1) / bands); });
     image.setPremultipliedAlpha(texture->hasPremultipliedAlpha());
     out = std::move(image);
     return true;

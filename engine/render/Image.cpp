@@ -7,10 +7,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "base/Log.h"
+#include "base/SideBySide.h"
 #include "services/FileUtils.h"
 
 namespace eng {
@@ -106,9 +106,7 @@ std::string Image::encodePng() const {
     // into pieces of one deflate stream (each but the last ends on a byte
     // boundary without closing the stream) whose checksums combine.
     const int rowsPerBand = 64;
-    const int bands = std::clamp(std::min(static_cast<int>(std::thread::hardware_concurrency()),
-                                          (height_ + rowsPerBand - 1) / rowsPerBand),
-                                 1, 8);
+    const int bands = sideBySidePieces((height_ + rowsPerBand - 1) / rowsPerBand, 8);
     struct Band {
         std::string deflated;
         uLong adler = 1, crc = 0;
@@ -148,10 +146,7 @@ std::string Image::encodePng() const {
         band.crc = crc32(0L, reinterpret_cast<const Bytef*>(band.deflated.data()),
                          static_cast<uInt>(band.deflated.size()));
     };
-    std::vector<std::thread> workers;
-    for (int b = 1; b < bands; ++b) workers.emplace_back(compress, b);
-    compress(0);
-    for (std::thread& t : workers) t.join();
+    runSideBySide(bands, compress);
 
     std::size_t deflatedSize = 0;
     uLong adler = 1;
