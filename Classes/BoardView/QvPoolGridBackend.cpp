@@ -133,8 +133,8 @@ eng::Node* QvPoolGridBackend::createRays() {
     return pools_ ? pools_->creatRays() : nullptr;
 }
 
-eng::Node* QvPoolGridBackend::createComboBar(eng::Size size, bool reverse) {
-    if (!(size.width > 0) || !(size.height > 0)) return nullptr;
+eng::Texture2D* QvPoolGridBackend::comboFramePicture(eng::Size size) {
+    if (comboFrame_ && comboFrameSize_ == size) return comboFrame_.get();
     eng::SpriteFrame* frame = eng::SpriteFrameCache::getInstance().spriteFrameByName("combo_frame");
     if (!frame) return nullptr;
     eng::Scale9Sprite* frameSprite = eng::Scale9Sprite::createWithSpriteFrame(frame);
@@ -145,7 +145,15 @@ eng::Node* QvPoolGridBackend::createComboBar(eng::Size size, bool reverse) {
         eng::Rect(inset, inset, original.width - 2 * inset, original.height - 2 * inset));
     frameSprite->setAnchorPoint({0, 0});
     frameSprite->setPreferredSize(size);
-    eng::Texture2D* texture = bake(frameSprite, size);
+    comboFrame_ = bake(frameSprite, size);
+    comboFrameSize_ = size;
+    return comboFrame_.get();
+}
+
+eng::Node* QvPoolGridBackend::createComboBar(eng::Size size, bool reverse) {
+    if (!(size.width > 0) || !(size.height > 0)) return nullptr;
+    // Both bars sweep the same frame: one picture, made and uploaded once.
+    eng::Texture2D* texture = comboFramePicture(size);
     if (!texture) return nullptr;
     eng::ProgressTimer* bar = eng::ProgressTimer::create(eng::Sprite::createWithTexture(texture));
     if (!bar) return nullptr;

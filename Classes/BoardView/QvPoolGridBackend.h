@@ -6,6 +6,7 @@
 #include "QvPoolGlowSource.h"
 #include "QvPoolManager.h"
 #include "base/RefPtr.h"
+#include "render/Texture2D.h"
 #include "scene/RenderTexture.h"
 
 class QvPoolGridBackend : public QvGridBackend {
@@ -33,7 +34,12 @@ public:
     bool isBonusStage() override;
 
 private:
+    // The combo frame drawn at a band's size, for both bars of that size.
+    eng::Texture2D* comboFramePicture(eng::Size size);
+
     eng::RefPtr<QvPoolManager> pools_;
     QvPoolGlowSource glows_;
     eng::RefPtr<eng::RenderTexture> canvas_;
+    eng::RefPtr<eng::Texture2D> comboFrame_;
+    eng::Size comboFrameSize_;
 };

@@ -50,6 +50,9 @@ TEST_F(QvPoolGridBackendTest, PicturesAreMadeTheWayTheOverlayDrawsThem) {
     auto* forward = dynamic_cast<eng::ProgressTimer*>(parts.createComboBar({720, 800}, false));
     ASSERT_TRUE(forward);
     EXPECT_FALSE(forward->isReverseDirection());
+    EXPECT_EQ(forward->getSprite()->getTexture(), bar->getSprite()->getTexture())
+        << "both bars sweep one picture of the frame";
+    EXPECT_NE(forward->getSprite(), bar->getSprite()) << "each fades on its own";
     EXPECT_EQ(parts.createComboBar({0, 800}, false), nullptr)
         << "a band without height has no frame";
 
