@@ -69,8 +69,9 @@ public:
 
     void swapBuffers();
     // The screen's pixels, upright. Read before swapBuffers: after a swap the
-    // back buffer holds nothing defined.
-    Image readPixels() const;
+    // back buffer holds nothing defined. A picture of the screen's size
+    // passed in (made ahead, off the frame's way) is read into and returned.
+    Image readPixels(Image into = {}) const;
     // Saves the screen as an opaque PNG; false (one log line) on failure.
     bool saveScreenshot(const std::string& path) const;
 
@@ -81,6 +82,9 @@ private:
     void* context_ = nullptr;
     int drawableW_ = 0;
     int drawableH_ = 0;
+    // The screen reads back fastest in the driver's own order; blue-first
+    // where the driver says so.
+    bool readsBgra_ = false;
     std::string version_;
 };
 

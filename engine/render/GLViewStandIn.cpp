@@ -24,7 +24,7 @@ Vec2 GLView::windowToDesign(float x, float y) const {
 
 void GLView::swapBuffers() {}
 
-Image GLView::readPixels() const {
+Image GLView::readPixels(Image) const {
     return {};
 }
 

@@ -252,6 +252,34 @@ void Image::flipVertically() {
     }
 }
 
+namespace {
+// One row of BGRA pixels as RGBA; `from` and `to` may be the same row.
+void bgraRowToRgba(const std::uint8_t* from, std::uint8_t* to, int width) {
+    for (int x = 0; x < width; ++x) {
+        std::uint32_t p;
+        std::memcpy(&p, from + x * 4, 4);
+        p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        std::memcpy(to + x * 4, &p, 4);
+    }
+}
+}  // namespace
+
+void Image::flipVerticallyFromBgra() {
+    const std::size_t row = static_cast<std::size_t>(width_) * 4;
+    std::vector<std::uint8_t> tmp(row);
+    for (int y = 0; y < height_ / 2; ++y) {
+        std::uint8_t* a = pixels_.data() + row * static_cast<std::size_t>(y);
+        std::uint8_t* b = pixels_.data() + row * static_cast<std::size_t>(height_ - 1 - y);
+        bgraRowToRgba(a, tmp.data(), width_);
+        bgraRowToRgba(b, a, width_);
+        std::memcpy(b, tmp.data(), row);
+    }
+    if (height_ % 2) {
+        std::uint8_t* middle = pixels_.data() + row * static_cast<std::size_t>(height_ / 2);
+        bgraRowToRgba(middle, middle, width_);
+    }
+}
+
 void Image::makeOpaque() {
     for (std::size_t i = 3; i < pixels_.size(); i += 4) pixels_[i] = 255;
 }

@@ -130,6 +130,11 @@ bool DesktopLoop::open() {
 }
 
 eng::Renderer* DesktopLoop::takeOffscreen() {
+    // The picture the frame is read back into is made meanwhile: the kernel
+    // hands its memory out page by page, some milliseconds off the way of the
+    // frame it will hold.
+    readBack_ = std::async(std::launch::async | std::launch::deferred,
+                           [w = options_.width, h = options_.height] { return eng::Image(w, h); });
     if (!offscreen_ || !offscreen_->take()) {
         eng::log("Quorvel: no off-screen drawing context; the screenshot cannot be taken");
         return nullptr;
@@ -292,7 +297,7 @@ int DesktopLoop::saveScreenshot(long frame) {
         eng::log("Quorvel: screenshot %s could not be written: nothing was drawn", path.c_str());
         return 1;
     }
-    eng::Image picture = view_->readPixels();
+    eng::Image picture = view_->readPixels(readBack_.valid() ? readBack_.get() : eng::Image());
     // Nothing is drawn after the captured frame: an off-screen context closes
     // while the picture is encoded and written on another thread (or here,
     // should no thread be had).

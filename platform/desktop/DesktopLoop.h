@@ -1,9 +1,11 @@
 #pragma once
 // The desktop's frame loop: SDL events become the engine's touches, keys and
 // tilt; each frame is one Director::mainLoop.
+#include <future>
 #include <memory>
 
 #include "DesktopOptions.h"
+#include "render/Image.h"
 
 namespace eng {
 class CaptureRenderer;
@@ -55,6 +57,7 @@ private:
     std::unique_ptr<eng::NullRenderer> standIn_;
     std::unique_ptr<eng::CaptureRenderer> capture_;
     std::unique_ptr<OffscreenGL> offscreen_;  // headless with a screenshot, until taken
+    std::future<eng::Image> readBack_;        // the captured frame's picture, made ahead
     long frame_ = 0;
     std::unique_ptr<DesktopWindow> window_;
     std::unique_ptr<DesktopBoardInput> boardInput_;

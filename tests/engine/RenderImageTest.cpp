@@ -92,6 +92,22 @@ TEST(RenderImage, PremultiplyOnceAndFlip) {
     EXPECT_EQ(img.pixelAt(0, 0), Color4B(0, 0, 0, 0));
 }
 
+TEST(RenderImage, AReadBackInBlueFirstOrderComesOutUprightInRedFirstOrder) {
+    for (int height : {2, 3}) {  // an odd height has a middle row to turn in place
+        SCOPED_TRACE(height);
+        Image img(2, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 2; ++x)
+                img.setPixel(x, y, Color4B(10 * y, 100 + x, 200 + y, 50 + x));  // b, g, r, a
+        img.flipVerticallyFromBgra();
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < 2; ++x) {
+                const int from = height - 1 - y;
+                EXPECT_EQ(img.pixelAt(x, y), Color4B(200 + from, 100 + x, 10 * from, 50 + x));
+            }
+    }
+}
+
 TEST(RenderImage, ATextureTakesAnImagesPixelsOverAndRefusesAWrongCount) {
     Image img = sample();
     auto texture = RefPtr<Texture2D>::adopt(new Texture2D());
