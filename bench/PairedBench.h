@@ -12,7 +12,8 @@ namespace pairedbench {
 
 // `units` is what one pass handles (sprites, nodes): the figures are per unit,
 // in nanoseconds, or in milliseconds with `millis` (whole processes).
-// `target` is the ratio the engine should stay within.
+// `target` is the ratio the engine should stay within; 0 for a figure shown
+// beside a target rather than held to one (no "target" printed).
 // The figures of `engineSeconds` and `baselineSeconds` spent over the
 // state's iterations, as run() prints them.
 inline void report(benchmark::State& state, double units, double target, double engineSeconds,
@@ -22,7 +23,7 @@ inline void report(benchmark::State& state, double units, double target, double 
     state.counters[millis ? "engine_ms" : "engine_ns"] = engineSeconds / n * scale;
     state.counters[millis ? "baseline_ms" : "baseline_ns"] = baselineSeconds / n * scale;
     state.counters["ratio"] = baselineSeconds > 0 ? engineSeconds / baselineSeconds : 0;
-    state.counters["target"] = target;
+    if (target > 0) state.counters["target"] = target;
 }
 
 // Seconds that `work` takes.

@@ -4,10 +4,12 @@
 // needs in the end (four 20-byte vertices and six 16-bit indices), measured
 // in the same iterations. "ratio" is the engine's time over the copy's.
 //
-//   still   the sprites stand where they were (a calm screen)
-//   moving  every sprite's transform changes every frame
+//   still   the sprites stand where they were (a calm screen): submission
+//           only, held to the target
+//   moving  every sprite's transform changes every frame, so each quad is
+//           also worked out again: shown beside it, without a target
 //   visit   the same sprites drawn through their parent's visit(), so the
-//           tree walk and the transforms are counted as well
+//           tree walk and the transforms are counted as well: shown beside it
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -96,7 +98,7 @@ void BM_SpriteSubmit(benchmark::State& state) {
     const int mode = static_cast<int>(state.range(0));
     float shift = 0;
     pairedbench::run(
-        state, kSprites, kTarget,
+        state, kSprites, mode == 0 ? kTarget : 0,
         [&] {
             if (mode == 0) {
                 s.frame(0);
