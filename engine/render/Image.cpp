@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -253,31 +254,29 @@ void Image::flipVertically() {
 }
 
 namespace {
-// One row of BGRA pixels as RGBA; `from` and `to` may be the same row.
-void bgraRowToRgba(const std::uint8_t* from, std::uint8_t* to, int width) {
-    for (int x = 0; x < width; ++x) {
-        std::uint32_t p;
-        std::memcpy(&p, from + x * 4, 4);
+// Blue and red trade places in one pixel, wherever the machine keeps a
+// word's first byte.
+inline void swapRedBlue(std::uint8_t* pixel) {
+    std::uint32_t p;
+    std::memcpy(&p, pixel, 4);
+    if constexpr (std::endian::native == std::endian::little)
         p = (p & 0xFF00FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-        std::memcpy(to + x * 4, &p, 4);
-    }
+    else
+        p = (p & 0x00FF00FFu) | ((p >> 16) & 0xFF00u) | ((p & 0xFF00u) << 16);
+    std::memcpy(pixel, &p, 4);
 }
 }  // namespace
 
 void Image::flipVerticallyFromBgra() {
-    const std::size_t row = static_cast<std::size_t>(width_) * 4;
-    std::vector<std::uint8_t> tmp(row);
-    for (int y = 0; y < height_ / 2; ++y) {
-        std::uint8_t* a = pixels_.data() + row * static_cast<std::size_t>(y);
-        std::uint8_t* b = pixels_.data() + row * static_cast<std::size_t>(height_ - 1 - y);
-        bgraRowToRgba(a, tmp.data(), width_);
-        bgraRowToRgba(b, a, width_);
-        std::memcpy(b, tmp.data(), row);
-    }
-    if (height_ % 2) {
-        std::uint8_t* middle = pixels_.data() + row * static_cast<std::size_t>(height_ / 2);
-        bgraRowToRgba(middle, middle, width_);
-    }
+    flipVertically();
+    std::uint8_t* p = pixels_.data();
+    const std::size_t n = pixels_.size();
+    // Eight pixels at a time, which the compiler makes a few wide instructions.
+    constexpr std::size_t kBlock = 8 * 4;
+    std::size_t i = 0;
+    for (; i + kBlock <= n; i += kBlock)
+        for (std::size_t k = 0; k < kBlock; k += 4) swapRedBlue(p + i + k);
+    for (; i + 4 <= n; i += 4) swapRedBlue(p + i);
 }
 
 void Image::makeOpaque() {

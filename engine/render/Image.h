@@ -49,7 +49,7 @@ public:
     std::vector<std::uint8_t> releasePixels();
     void flipVertically();
     // Flips the rows and turns blue-green-red-alpha pixels into red-green-
-    // blue-alpha in one pass: a frame read back in the driver's own order.
+    // blue-alpha: a frame read back in the driver's own order.
     void flipVerticallyFromBgra();
     // Every alpha to 255: a screenshot is for people, whatever alpha the frame left.
     void makeOpaque();
