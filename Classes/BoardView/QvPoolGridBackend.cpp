@@ -22,11 +22,11 @@ namespace {
 
 constexpr int kBonusStage = 20;
 
-// Whether what is drawn now is shown or read (not so in a headless run that
-// keeps no picture).
+// Whether frames drawn from now on are shown or read (not so in a headless
+// run that keeps no picture).
 bool drawingIsSeen() {
     const eng::Renderer* renderer = eng::Director::getInstance().getRenderer();
-    return renderer && !renderer->discardsVertices();
+    return renderer && renderer->showsFrames();
 }
 
 // A picture drawn once into a canvas of its size and read back as a texture

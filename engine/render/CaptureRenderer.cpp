@@ -34,6 +34,7 @@ void CaptureRenderer::beginFrame() {
         drawPending(nullptr);
     }
     screen().beginFrame();
+    followTarget();
 }
 
 Size CaptureRenderer::currentTargetSize() const {
@@ -137,6 +138,7 @@ void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color
         drawPending(target);
         real().pushRenderTarget(target, clear);
         open_.push_back({target, nullptr});
+        followTarget();
         return;
     }
     if (!frameReal_ && target->isRedrawnEachFrame() && clear) {
@@ -156,6 +158,7 @@ void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color
             r->target = target;
         }
         open_.push_back({target, r});
+        followTarget();
         Command c;
         c.op = Op::Clear;
         c.color = *clear;
@@ -165,6 +168,7 @@ void CaptureRenderer::pushRenderTarget(RenderTarget* target, std::optional<Color
     drawPending(target);
     real().pushRenderTarget(target, clear);
     open_.push_back({target, nullptr});
+    followTarget();
 }
 
 void CaptureRenderer::popRenderTarget() {
@@ -172,6 +176,7 @@ void CaptureRenderer::popRenderTarget() {
     if (open_.empty()) return;
     const Open top = open_.back();
     open_.pop_back();
+    followTarget();
     if (top.recording)
         pending_.push_back(top.recording);
     else

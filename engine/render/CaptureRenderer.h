@@ -14,6 +14,12 @@
 // Which frames are real is asked at each beginFrame, after the frame's timers
 // have run, so "the frame in which the game ends" can be one of them.
 //
+// Drawing that goes straight to a stand-in which only counts (the screen of
+// a frame that is not real, and what the timers draw outside any canvas) is
+// discarded as the stand-in's is (discardsVertices()): nodes skip working out
+// corners, and a label changed meanwhile rasterises only if a real frame
+// shows it.
+//
 // The real renderer may also be handed over late, by a function asked the
 // first time real drawing is needed (the first real frame, a canvas that is
 // kept or read): a drawing context can thus still be opening while the game
@@ -32,9 +38,13 @@ namespace eng {
 
 class CaptureRenderer : public Renderer {
 public:
-    CaptureRenderer(Renderer& real, Renderer& standIn) : real_(&real), standIn_(standIn) {}
+    CaptureRenderer(Renderer& real, Renderer& standIn) : real_(&real), standIn_(standIn) {
+        followTarget();
+    }
     CaptureRenderer(std::function<Renderer*()> real, Renderer& standIn)
-        : makeReal_(std::move(real)), standIn_(standIn) {}
+        : makeReal_(std::move(real)), standIn_(standIn) {
+        followTarget();
+    }
     ~CaptureRenderer() override;
 
     // True draws this frame's screen through the real renderer. Without a
@@ -48,6 +58,8 @@ public:
 
     void beginFrame() override;
     void endFrame() override { screen().endFrame(); }
+    // Some frames are real (the ones chosen), whatever this one is.
+    bool showsFrames() const override { return true; }
     void setClearColor(const Color4F& color) override {
         clearColor_ = color;
         if (real_) real_->setClearColor(color);
@@ -136,6 +148,10 @@ private:
     void drawPending(RenderTarget* target);
     // The open recording becomes real drawing from here on.
     void goLive();
+    // Whether what is drawn now only reaches a stand-in that discards it.
+    void followTarget() {
+        discardsVertices_ = open_.empty() && &screen() == &standIn_ && standIn_.discardsVertices();
+    }
 
     std::function<Renderer*()> makeReal_;
     Renderer* real_ = nullptr;

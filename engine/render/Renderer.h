@@ -166,6 +166,10 @@ public:
     // corners and colours and pass null quads to drawQuads with the count it
     // would have drawn: batching and figures stay the same.
     bool discardsVertices() const { return discardsVertices_; }
+    // True when some frame drawn through this renderer is shown or read; what
+    // is made for the frames to come (a picture composed ahead) is then worth
+    // making early. Not so for a renderer that discards every vertex.
+    virtual bool showsFrames() const { return !discardsVertices_; }
 
 protected:
     // Set by a backend that gathers draws in a DrawBatch, for drawWorldQuad.

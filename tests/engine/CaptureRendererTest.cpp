@@ -172,6 +172,41 @@ TEST_F(CaptureRendererTest, ARealRendererHandedOverLateIsAskedForWhenRealDrawing
     }
 }
 
+// Nodes skip working out their corners (and labels their pixels) only where
+// nothing would look at them: on the screen of a frame that is not real,
+// drawn by a stand-in that only counts. A canvas recorded meanwhile, a real
+// frame, or a stand-in that keeps records gets every vertex.
+TEST(CaptureRendererDiscarding, OnlyWhatGoesStraightToACountingStandInIsDiscarded) {
+    NullRenderer real{{32, 32}}, counting{{32, 32}}, keeping{{32, 32}};
+    counting.setRecording(false);
+    bool chosen = false;
+    CaptureRenderer capture(real, counting);
+    capture.setFrameChooser([&] { return chosen; });
+    EXPECT_TRUE(capture.showsFrames()) << "the chosen frames are seen";
+    EXPECT_TRUE(capture.discardsVertices()) << "what is drawn before the first frame";
+
+    RefPtr<RenderTarget> canvas = RenderTarget::create(8, 8);
+    canvas->setRedrawnEachFrame(true);
+    capture.beginFrame();
+    EXPECT_TRUE(capture.discardsVertices());
+    capture.pushRenderTarget(canvas.get(), Color4F{0, 0, 0, 1});
+    EXPECT_FALSE(capture.discardsVertices()) << "a recorded canvas may be shown later";
+    capture.popRenderTarget();
+    EXPECT_TRUE(capture.discardsVertices());
+    capture.endFrame();
+
+    chosen = true;
+    capture.beginFrame();
+    EXPECT_FALSE(capture.discardsVertices()) << "a real frame";
+    capture.endFrame();
+
+    CaptureRenderer recorded(real, keeping);
+    recorded.setFrameChooser([] { return false; });
+    recorded.beginFrame();
+    EXPECT_FALSE(recorded.discardsVertices()) << "a stand-in that keeps what it is handed";
+    recorded.endFrame();
+}
+
 namespace {
 
 // Keeps every triangle draw it is handed (what a recording is replayed as).
