@@ -1,6 +1,7 @@
 #include "render/GLDevice.h"
 
 #include "base/Log.h"
+#include "render/Image.h"
 
 namespace eng {
 
@@ -36,6 +37,21 @@ void contextLost() {
 
 unsigned liveGeneration() {
     return g_live;
+}
+
+void readFramebuffer(Image& image, bool upright) {
+    // EXT_read_format_bgra's format: the one other than RGBA a driver may
+    // name for reading back what is bound (core ES 2 asks it which).
+    constexpr GLenum kBgra = 0x80E1;
+    GLint format = 0, type = 0;
+    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &format);
+    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &type);
+    const bool bgra = format == kBgra && type == GL_UNSIGNED_BYTE;
+    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.ReadPixels(0, 0, image.width(), image.height(), bgra ? kBgra : GL_RGBA, GL_UNSIGNED_BYTE,
+                  image.data());
+    if (bgra) image.swapRedAndBlue();
+    if (upright) image.flipVertically();
 }
 
 void deleteTexture(unsigned name, unsigned generation) {

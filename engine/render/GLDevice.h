@@ -8,6 +8,8 @@
 
 namespace eng {
 
+class Image;
+
 #define QV_GL_FUNCTIONS(X)                                       \
     X(PFNGLACTIVETEXTUREPROC, ActiveTexture)                     \
     X(PFNGLATTACHSHADERPROC, AttachShader)                       \
@@ -96,6 +98,12 @@ unsigned liveGeneration();
 void deleteTexture(unsigned name, unsigned generation);
 void deleteFramebuffer(unsigned name, unsigned generation);
 void deleteRenderbuffer(unsigned name, unsigned generation);
+
+// Reads the bound framebuffer into `image` (at the image's size), top row
+// first when `upright`, GL's bottom row first otherwise. It is read in the
+// driver's own order where the driver names blue-first for it (reading the
+// screen back is then a copy, not a conversion) and turned red-first here.
+void readFramebuffer(Image& image, bool upright);
 
 }  // namespace gldevice
 }  // namespace eng

@@ -489,10 +489,8 @@ Image GLRenderer::readPixels(RenderTarget* target, bool flipY) {
     Image image(w, h);
     if (target && !prepareTarget(target)) return image;
     gl.BindFramebuffer(GL_FRAMEBUFFER, target ? target->gpu().framebuffer : 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
+    gldevice::readFramebuffer(image, flipY);
     image.setPremultipliedAlpha(true);
-    if (flipY) image.flipVertically();
     const TargetState& t = current();
     gl.BindFramebuffer(GL_FRAMEBUFFER, t.target ? t.target->gpu().framebuffer : 0);
     return image;

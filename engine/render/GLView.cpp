@@ -14,10 +14,6 @@
 namespace eng {
 
 namespace {
-// EXT_read_format_bgra's format: the one other than RGBA a driver may name
-// for reading its screen back.
-constexpr GLenum kBgra = 0x80E1;
-
 // Under the leak checker only: SDL unloads the GL driver when its context
 // goes, and the driver's lifetime allocations would then be reported from an
 // unnamed module that no suppression can match. Kept loaded, they carry the
@@ -125,10 +121,6 @@ std::unique_ptr<GLView> GLView::create(const Options& options) {
         view->drawableW_ = winW;
         view->drawableH_ = winH;
     }
-    GLint readFormat = 0, readType = 0;
-    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
-    gl.GetIntegerv(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
-    view->readsBgra_ = readFormat == kBgra && readType == GL_UNSIGNED_BYTE;
     const auto* version = reinterpret_cast<const char*>(gl.GetString(GL_VERSION));
     view->version_ = version ? version : "";
     return view;
@@ -204,13 +196,7 @@ Image GLView::readPixels(Image into) const {
                       : Image(drawableW_, drawableH_);
     if (!context_ || image.empty()) return image;
     gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    gl.PixelStorei(GL_PACK_ALIGNMENT, 1);
-    gl.ReadPixels(0, 0, drawableW_, drawableH_, readsBgra_ ? kBgra : GL_RGBA, GL_UNSIGNED_BYTE,
-                  image.data());
-    if (readsBgra_)
-        image.flipVerticallyFromBgra();
-    else
-        image.flipVertically();
+    gldevice::readFramebuffer(image, true);
     image.setPremultipliedAlpha(true);
     return image;
 }

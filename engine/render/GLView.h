@@ -82,9 +82,6 @@ private:
     void* context_ = nullptr;
     int drawableW_ = 0;
     int drawableH_ = 0;
-    // The screen reads back fastest in the driver's own order; blue-first
-    // where the driver says so.
-    bool readsBgra_ = false;
     std::string version_;
 };
 

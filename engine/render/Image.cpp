@@ -267,8 +267,7 @@ inline void swapRedBlue(std::uint8_t* pixel) {
 }
 }  // namespace
 
-void Image::flipVerticallyFromBgra() {
-    flipVertically();
+void Image::swapRedAndBlue() {
     std::uint8_t* p = pixels_.data();
     const std::size_t n = pixels_.size();
     // Eight pixels at a time, which the compiler makes a few wide instructions.

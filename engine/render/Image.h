@@ -48,9 +48,9 @@ public:
     // is empty after.
     std::vector<std::uint8_t> releasePixels();
     void flipVertically();
-    // Flips the rows and turns blue-green-red-alpha pixels into red-green-
-    // blue-alpha: a frame read back in the driver's own order.
-    void flipVerticallyFromBgra();
+    // Blue-green-red-alpha pixels into red-green-blue-alpha (a frame read
+    // back in the driver's own order), or back.
+    void swapRedAndBlue();
     // Every alpha to 255: a screenshot is for people, whatever alpha the frame left.
     void makeOpaque();
 

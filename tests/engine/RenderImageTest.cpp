@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "TestSupport.h"
 #include "base/Log.h"
 #include "base/RefPtr.h"
@@ -93,15 +95,18 @@ TEST(RenderImage, PremultiplyOnceAndFlip) {
 }
 
 TEST(RenderImage, AReadBackInBlueFirstOrderComesOutUprightInRedFirstOrder) {
-    for (int height : {2, 3}) {  // an odd height has a middle row to turn in place
-        SCOPED_TRACE(height);
-        Image img(2, height);
+    // Fewer pixels than the swap takes at a time, and more; an odd height
+    // keeps a middle row in place.
+    for (auto [width, height] : {std::pair{2, 2}, std::pair{5, 3}}) {
+        SCOPED_TRACE(width * height);
+        Image img(width, height);
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < 2; ++x)
+            for (int x = 0; x < width; ++x)
                 img.setPixel(x, y, Color4B(10 * y, 100 + x, 200 + y, 50 + x));  // b, g, r, a
-        img.flipVerticallyFromBgra();
+        img.swapRedAndBlue();
+        img.flipVertically();
         for (int y = 0; y < height; ++y)
-            for (int x = 0; x < 2; ++x) {
+            for (int x = 0; x < width; ++x) {
                 const int from = height - 1 - y;
                 EXPECT_EQ(img.pixelAt(x, y), Color4B(200 + from, 100 + x, 10 * from, 50 + x));
             }
