@@ -9,8 +9,6 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "render/PlainBuffer.h"
 #include "render/Renderer.h"
