@@ -201,14 +201,16 @@ void ActionManager::update(float dt) {
     for (std::size_t i = 0; i < n; ++i) {
         // With thousands of targets the walk waits on memory more than it
         // computes: start loading the entries, then what they point at (the
-        // running state, the node), a few targets ahead.
-        if (i + 16 < n) {
-            const char* entry = reinterpret_cast<const char*>(entries_[i + 16]);
+        // running state, the node), some targets ahead (a target steps in a
+        // few nanoseconds, a line from busy memory comes in hundreds).
+        constexpr std::size_t kEntriesAhead = 32, kStatesAhead = 16;
+        if (i + kEntriesAhead < n) {
+            const char* entry = reinterpret_cast<const char*>(entries_[i + kEntriesAhead]);
             __builtin_prefetch(entry);
             __builtin_prefetch(entry + sizeof(Entry) - 1);
         }
-        if (i + 8 < n) {
-            const Entry* ahead = entries_[i + 8];
+        if (i + kStatesAhead < n) {
+            const Entry* ahead = entries_[i + kStatesAhead];
             if (ahead->count) {
                 const Slot& s = ahead->slots[0];
                 const char* state = s.lane ? reinterpret_cast<const char*>(s.lane)

@@ -62,6 +62,11 @@ struct Skew {
 }
 
 // The two lines a walk reads of a node (see the fields in Node.h).
+// How many siblings ahead of the walk a node is fetched: a leaf is walked in
+// a few nanoseconds, while a line from memory that other cores are busy with
+// takes a few hundred.
+constexpr std::size_t kSiblingsAhead = 16;
+
 inline void prefetchNode(const Node* node) {
     __builtin_prefetch(node);
     __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
@@ -551,18 +556,19 @@ void Node::visitChildren(Renderer* renderer, const AffineTransform& world) {
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
     std::size_t i = 0;
-    if (children_.size() > 1) prefetchNode(children_[1]);
+    for (std::size_t k = 1; k < kSiblingsAhead && k < children_.size(); ++k)
+        prefetchNode(children_[k]);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
-        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
+        if (i + kSiblingsAhead < children_.size()) prefetchNode(children_[i + kSiblingsAhead]);
         visitChild(child, renderer, world);
     }
     if (draws) draw(renderer, world);
     for (; i < children_.size(); ++i) {
         // Siblings are walked one after another: fetch the next while this one
         // (and its subtree) is drawn.
-        if (i + 2 < children_.size()) prefetchNode(children_[i + 2]);
+        if (i + kSiblingsAhead < children_.size()) prefetchNode(children_[i + kSiblingsAhead]);
         visitChild(children_[i], renderer, world);
     }
 }
