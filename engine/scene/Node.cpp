@@ -61,12 +61,13 @@ struct Skew {
     return {std::tan(skewY * kDegToRad) * scaleX, std::tan(skewX * kDegToRad) * scaleY};
 }
 
-// The two lines a walk reads of a node (see the fields in Node.h).
-// How many siblings ahead of the walk a node is fetched: a leaf is walked in
-// a few nanoseconds, while a line from memory that other cores are busy with
-// takes a few hundred.
+// How many siblings ahead of the walk a node is fetched in a long list (a
+// grid, a field of hundreds): a leaf is walked in a few nanoseconds, while a
+// line from memory that other cores are busy with takes a few hundred. A short
+// list, mostly in the cache already, fetches only the next but one.
 constexpr std::size_t kSiblingsAhead = 16;
 
+// The two lines a walk reads of a node (see the fields in Node.h).
 inline void prefetchNode(const Node* node) {
     __builtin_prefetch(node);
     __builtin_prefetch(reinterpret_cast<const char*>(node) + 64);
@@ -556,19 +557,19 @@ void Node::visitChildren(Renderer* renderer, const AffineTransform& world) {
     // Index loops over the live list, each child retained while it is walked:
     // a draw that changes the tree costs at most one child a frame, never a crash.
     std::size_t i = 0;
-    for (std::size_t k = 1; k < kSiblingsAhead && k < children_.size(); ++k)
-        prefetchNode(children_[k]);
+    const std::size_t ahead = children_.size() > 4 * kSiblingsAhead ? kSiblingsAhead : 2;
+    for (std::size_t k = 1; k < ahead && k < children_.size(); ++k) prefetchNode(children_[k]);
     for (; i < children_.size(); ++i) {
         Node* child = children_[i];
         if (child->zOrder_ >= 0) break;
-        if (i + kSiblingsAhead < children_.size()) prefetchNode(children_[i + kSiblingsAhead]);
+        if (i + ahead < children_.size()) prefetchNode(children_[i + ahead]);
         visitChild(child, renderer, world);
     }
     if (draws) draw(renderer, world);
     for (; i < children_.size(); ++i) {
         // Siblings are walked one after another: fetch the next while this one
         // (and its subtree) is drawn.
-        if (i + kSiblingsAhead < children_.size()) prefetchNode(children_[i + kSiblingsAhead]);
+        if (i + ahead < children_.size()) prefetchNode(children_[i + ahead]);
         visitChild(children_[i], renderer, world);
     }
 }
