@@ -111,8 +111,7 @@ void LabelTTF::updateTexture() {
         Image image = text.renderText(text_, def_);
         texture = image.empty() ? nullptr : Texture2D::createWithImage(image);
     }
-    texture_ = texture;
-    updateBlendForTexture();
+    holdTexture(texture);
     // An empty text still keeps a fixed box.
     Size size = texture ? texture->getContentSize() : def_.dimensions;
     Rect rect{{0, 0}, texture ? texture->getContentSize() : Size{}};

@@ -79,8 +79,12 @@ protected:
     void updateBlendForTexture();
     // Anything the corners or texture coordinates depend on has changed.
     void markQuadDirty() { cache_.dirty = true; }
+    // Takes another picture as it stands (no new rectangle, unlike setTexture).
+    void holdTexture(Texture2D* texture) {
+        texture_ = texture;
+        updateBlendForTexture();
+    }
 
-    RefPtr<Texture2D> texture_;
     Rect rect_;
     bool rotated_ = false;
     Vec2 offset_;  // the trimmed picture's centre from the untrimmed centre
@@ -89,6 +93,9 @@ protected:
     bool blendSet_ = false;
 
 private:
+    // Every change of it marks the quad (so a clean cache was built for it).
+    RefPtr<Texture2D> texture_;
+
     // Current unless something it is built from changed: the picture, its
     // rectangle, flips, size, blend or colour (all of which mark it), or the
     // texture itself (another one, or the same one re-initialised). Only the
