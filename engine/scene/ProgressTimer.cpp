@@ -145,7 +145,7 @@ void ProgressTimer::draw(Renderer* renderer, const AffineTransform& nodeToWorld)
     if (type_ == ProgressTimerType::Bar) {
         indices.insert(indices.end(), {0, 1, 2, 2, 1, 3});
     } else {
-        for (std::uint16_t i = 1; i + 1 < vertices.size(); ++i)
+        for (std::uint16_t i = 1; std::size_t{i} + 1 < vertices.size(); ++i)
             indices.insert(indices.end(), {0, i, std::uint16_t(i + 1)});
     }
     Material m{tex, sprite_->getBlendFunc(), tex ? ShaderKind::TextureColor : ShaderKind::Color};

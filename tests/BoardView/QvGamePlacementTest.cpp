@@ -89,7 +89,9 @@ TEST(QvGameMotionTest, WhatEachMovingTypeDoes) {
         EXPECT_EQ(p.rotates(), c.rotates) << c.type;
         EXPECT_EQ(p.pulse, c.pulse) << c.type;
         EXPECT_EQ(p.tilt, c.tilt) << c.type;
-        if (c.type != 0 && c.type != 15 && c.type != 16) EXPECT_EQ(p.turn, 0) << c.type;
+        if (c.type != 0 && c.type != 15 && c.type != 16) {
+            EXPECT_EQ(p.turn, 0) << c.type;
+        }
     }
 }
 

@@ -356,10 +356,14 @@ TEST_F(QvGameTest, OnlyFingerChainsOutsideTheMovesModesFeedTheComboBar) {
         }
         const QvGame::RecordList* removed = g->touchEnded({0, 0});
         ASSERT_NE(removed, nullptr);
-        if (c.length >= 3) EXPECT_EQ(static_cast<int>(removed->size()), c.length);
+        if (c.length >= 3) {
+            EXPECT_EQ(static_cast<int>(removed->size()), c.length);
+        }
         ASSERT_EQ(static_cast<int>(local.overlay->combos.size()), c.combos)
             << c.mode << "/" << c.length;
-        if (c.combos) EXPECT_EQ(local.overlay->combos[0].second, c.length);
+        if (c.combos) {
+            EXPECT_EQ(local.overlay->combos[0].second, c.length);
+        }
         EXPECT_EQ(local.overlay->removed, c.removes) << c.mode << "/" << c.length;
         playLayer->removeChild(h);
     }

@@ -268,7 +268,9 @@ TEST_F(QvStageProgressBarTest, FinishDisplayTellsOfANewStageOrThePointsStillNeed
         QvStageProgressBar* bar = QvStageProgressBar::create(c.stageCount);
         bar->fillBar(stages.data(), total, 0);  // a number shown before must not stay
         bar->setProgressInFinishDialog(c.previousStage, stages.data(), total);
-        if (!c.icon) EXPECT_STREQ(bar->getNeedValue()->getString(), " ");
+        if (!c.icon) {
+            EXPECT_STREQ(bar->getNeedValue()->getString(), " ");
+        }
         EXPECT_TRUE(bar->isInitialised());
         EXPECT_STREQ(bar->getNeedText()->getString(),
                      *c.text ? c.text : LocalizedString("NEED_SCORE"));

@@ -143,7 +143,9 @@ TEST_F(ActionLaneTest, ASetterMayStopTheActionsOrRemoveItsNode) {
             }
         }
         EXPECT_EQ(counted[0], counted[1]);
-        if (c.moves) EXPECT_EQ(counted[0], c.moves);
+        if (c.moves) {
+            EXPECT_EQ(counted[0], c.moves);
+        }
     }
     frames(1);
     EXPECT_EQ(Ref::liveCount(), before);

@@ -48,7 +48,9 @@ TEST_F(QvGameFinishScreenTest, TheScoreCountsUpInSixteenStepsAndPulsesAtTheEnd) 
             }
             peak = std::max(peak, d->getScoreLabel()->getScale());
             // Nothing pulses before the exact score is shown.
-            if (static_cast<int>(shown.size()) < 16) EXPECT_EQ(d->getScoreLabel()->getScale(), 1);
+            if (static_cast<int>(shown.size()) < 16) {
+                EXPECT_EQ(d->getScoreLabel()->getScale(), 1);
+            }
         }
         EXPECT_EQ(shown, c.shown);
         EXPECT_NEAR(peak, 1.2f, 0.02f);
