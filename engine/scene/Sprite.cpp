@@ -1,7 +1,6 @@
 #include "scene/Sprite.h"
 
 #include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -253,12 +252,7 @@ void Sprite::draw(Renderer* renderer, const AffineTransform& nodeToWorld) {
     // A sprite whose picture is unchanged, moved or not, joining the open
     // batch. Everything else goes the long way, out of line, so that this
     // path saves no registers and makes no call of its own.
-    // A clean cache was built for the texture held now (every change of it
-    // marks the cache), so the sprite's own pointer need not be read.
-    assert(cache_.dirty || cache_.texture == texture_.get());
-    const Texture2D* t = cache_.texture;
-    const bool clean = !cache_.dirty & cache_.worldValid & cache_.drawable;
-    if (clean && (!t || cache_.revision == t->revision()) && renderer) [[likely]] {
+    if ((cache_.worldValid & cache_.drawable) && quadIsCurrent() && renderer) [[likely]] {
         if (!sameBits(cache_.worldTransform, nodeToWorld)) moveCorners(nodeToWorld);
         if (renderer->appendWorldQuad(cache_.material, cache_.worldQuad)) [[likely]]
             return;

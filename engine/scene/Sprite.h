@@ -2,6 +2,7 @@
 // A textured rectangle: a whole texture, a part of it, or a frame of a sheet.
 // Anchored at its centre by default. A texture rectangle larger than the
 // texture tiles it when the texture repeats.
+#include <cassert>
 #include <string>
 
 #include "base/RefPtr.h"
@@ -97,12 +98,15 @@ private:
     RefPtr<Texture2D> texture_;
 
     // Current unless something it is built from changed: the picture, its
-    // rectangle, flips, size, blend or colour (all of which mark it), or the
-    // texture itself (another one, or the same one re-initialised). Only the
-    // texture held now is looked at: the one the quad was built for may be gone.
+    // rectangle, flips, size, blend, colour or texture (all of which mark it),
+    // or the texture re-initialised in place (its revision). A clean cache was
+    // built for the texture held now, so the cache's own pointer is read (the
+    // line draw() reads anyway), never while it is marked: by then that
+    // texture may be gone.
     bool quadIsCurrent() const {
-        const Texture2D* t = texture_.get();
-        return !cache_.dirty && cache_.texture == t && (!t || cache_.revision == t->revision());
+        assert(cache_.dirty || cache_.texture == texture_.get());
+        const Texture2D* t = cache_.texture;
+        return !cache_.dirty && (!t || cache_.revision == t->revision());
     }
     void rebuildQuad() const;
     void moveCorners(const AffineTransform& nodeToWorld) const;
