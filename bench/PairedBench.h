@@ -10,12 +10,12 @@
 
 namespace pairedbench {
 
-// `units` is what one pass handles (sprites, nodes): the figures are per unit,
-// in nanoseconds, or in milliseconds with `millis` (whole processes).
-// `target` is the ratio the engine should stay within; 0 for a figure shown
-// beside a target rather than held to one (no "target" printed).
-// The figures of `engineSeconds` and `baselineSeconds` spent over the
-// state's iterations, as run() prints them.
+// Prints the figures of `engineSeconds` and `baselineSeconds` spent over the
+// state's iterations. `units` is what one pass handles (sprites, nodes): the
+// figures are per unit, in nanoseconds, or in milliseconds with `millis`
+// (whole processes). `target` is the ratio the engine should stay within; 0
+// for a figure shown beside a target rather than held to one (no "target"
+// printed).
 inline void report(benchmark::State& state, double units, double target, double engineSeconds,
                    double baselineSeconds, bool millis = false) {
     const double n = static_cast<double>(state.iterations()) * units;
@@ -34,6 +34,8 @@ double seconds(Work&& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
 }
 
+// Times one pass of `engine` and one of `baseline` in each iteration and
+// prints the figures as report() does.
 template <class Engine, class Baseline>
 void run(benchmark::State& state, double units, double target, Engine&& engine, Baseline&& baseline,
          bool millis = false) {
